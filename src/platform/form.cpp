@@ -1,0 +1,247 @@
+#include "platform/form.h"
+
+#include <stdexcept>
+
+namespace quelby {
+
+// ---------------------------------------------------------------- Control
+
+Control::Control(Form& form, ControlSpec spec)
+    : form_(form),
+      spec_(std::move(spec)),
+      text_(spec_.text),
+      enabled_(spec_.enabled),
+      visible_(spec_.visible),
+      backColor_(spec_.backColor),
+      foreColor_(spec_.foreColor),
+      tooltip_(spec_.tooltip),
+      items_(spec_.items) {}
+
+void Control::changed(Prop prop) { form_.controlChanged(*this, prop); }
+
+void Control::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  changed(Prop::Text);
+}
+
+void Control::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  changed(Prop::Enabled);
+}
+
+void Control::setVisible(bool on) {
+  if (on == visible_) return;
+  visible_ = on;
+  changed(Prop::Visible);
+}
+
+void Control::setBackColor(Color color) {
+  if (color == backColor_) return;
+  backColor_ = color;
+  changed(Prop::BackColor);
+}
+
+void Control::setForeColor(Color color) {
+  if (color == foreColor_) return;
+  foreColor_ = color;
+  changed(Prop::ForeColor);
+}
+
+void Control::setTooltip(std::string tip) {
+  if (tip == tooltip_) return;
+  tooltip_ = std::move(tip);
+  changed(Prop::Tooltip);
+}
+
+void Control::setChecked(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  changed(Prop::Checked);
+  fireClick();
+}
+
+std::string Control::item(int position) const {
+  if (position < 0 || position >= listCount()) return {};
+  return items_[static_cast<std::size_t>(position)];
+}
+
+void Control::addItem(std::string item) {
+  items_.push_back(std::move(item));
+  changed(Prop::Items);
+}
+
+void Control::removeItem(int position) {
+  if (position < 0 || position >= listCount()) return;
+  items_.erase(items_.begin() + position);
+  if (listIndex_ >= listCount()) listIndex_ = -1;
+  changed(Prop::Items);
+}
+
+void Control::clear() {
+  if (items_.empty()) return;
+  items_.clear();
+  listIndex_ = -1;
+  changed(Prop::Items);
+}
+
+void Control::setListIndex(int position) {
+  if (position < -1 || position >= listCount()) position = -1;
+  if (position == listIndex_) return;
+  listIndex_ = position;
+  if (position >= 0 && spec_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
+  changed(Prop::ListIndex);
+}
+
+void Control::userSetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (onChange && !form_.destroyed()) onChange();
+}
+
+void Control::userSetChecked(bool on) {
+  if (on == checked_) return;
+  checked_ = on;
+  fireClick();
+}
+
+void Control::userPick(int position) {
+  if (position < 0 || position >= listCount()) return;
+  listIndex_ = position;
+  if (spec_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
+  fireClick();
+}
+
+void Control::fireClick() {
+  if (onClick && !form_.destroyed()) onClick();
+}
+
+void Control::fireDblClick() {
+  if (onDblClick && !form_.destroyed()) onDblClick();
+}
+
+void Control::fireMouseMove(float x, float y) {
+  if (onMouseMove && !form_.destroyed()) onMouseMove(x, y);
+}
+
+// ---------------------------------------------------------------- MenuItem
+
+MenuItem::MenuItem(Form& form, MenuSpec spec, MenuItem* parent)
+    : form_(form), spec_(std::move(spec)), parent_(parent) {
+  for (auto& child : spec_.items) items_.push_back(std::make_unique<MenuItem>(form_, child, this));
+}
+
+// ---------------------------------------------------------------- Form
+
+Form::Form(FormSpec spec, Ui& ui, Loop& loop) : spec_(std::move(spec)), caption_(spec_.caption) {
+  for (const auto& cs : spec_.controls) {
+    if (cs.kind == ControlKind::Timer) {
+      const std::string name = cs.name;
+      timers_[name] = loop.createTimer(cs.interval, cs.enabled, [this, name] {
+        if (destroyed_) return;
+        auto it = timerHandlers_.find(name);
+        if (it != timerHandlers_.end() && it->second) it->second();
+      });
+      continue;
+    }
+    auto control = std::make_unique<Control>(*this, cs);
+    byName_[{cs.name, cs.index}] = control.get();
+    controls_.push_back(std::move(control));
+  }
+  for (const auto& ms : spec_.menus) menus_.push_back(std::make_unique<MenuItem>(*this, ms, nullptr));
+  peer_ = ui.createPeer(*this);
+}
+
+Form::~Form() {
+  if (!destroyed_) destroy();
+}
+
+Control& Form::operator()(const std::string& name, int index) {
+  auto it = byName_.find({name, index});
+  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + spec_.name);
+  return *it->second;
+}
+
+const Control& Form::operator()(const std::string& name, int index) const {
+  auto it = byName_.find({name, index});
+  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + spec_.name);
+  return *it->second;
+}
+
+bool Form::hasControl(const std::string& name, int index) const { return byName_.count({name, index}) != 0; }
+
+MenuItem* Form::findMenu(std::vector<std::unique_ptr<MenuItem>>& list, const std::string& name) {
+  for (auto& item : list) {
+    if (item->name() == name) return item.get();
+    if (MenuItem* found = findMenu(item->items(), name)) return found;
+  }
+  return nullptr;
+}
+
+MenuItem& Form::menu(const std::string& name) {
+  MenuItem* item = findMenu(menus_, name);
+  if (!item) throw std::out_of_range("no menu " + name + " on " + spec_.name);
+  return *item;
+}
+
+Timer& Form::timer(const std::string& name) {
+  auto it = timers_.find(name);
+  if (it == timers_.end()) throw std::out_of_range("no timer " + name + " on " + spec_.name);
+  return *it->second;
+}
+
+void Form::setTimerHandler(const std::string& name, std::function<void()> onTick) {
+  timer(name);  // must exist
+  timerHandlers_[name] = std::move(onTick);
+}
+
+void Form::setCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  if (!destroyed_) peer_->captionChanged();
+}
+
+void Form::controlChanged(Control& control, Prop prop) {
+  if (!destroyed_) peer_->controlChanged(control, prop);
+}
+
+void Form::show() {
+  if (!destroyed_) peer_->show();
+}
+void Form::hide() {
+  if (!destroyed_) peer_->hide();
+}
+bool Form::visible() const { return !destroyed_ && peer_->visible(); }
+WindowState Form::state() const { return destroyed_ ? WindowState::Normal : peer_->state(); }
+void Form::setState(WindowState state, bool activate) {
+  if (!destroyed_) peer_->setState(state, activate);
+}
+TwipRect Form::outerRect() const { return destroyed_ ? TwipRect{} : peer_->outerRect(); }
+void Form::move(int left, int top) {
+  if (!destroyed_) peer_->moveTo(left, top);
+}
+void Form::resize(int width, int height) {
+  if (!destroyed_) peer_->resizeTo(width, height);
+}
+void Form::activate() {
+  if (!destroyed_) peer_->activate();
+}
+Handle Form::handle() const { return destroyed_ ? 0 : peer_->handle(); }
+Handle Form::controlHandle(const std::string& name, int index) const {
+  return destroyed_ ? 0 : peer_->controlHandle((*this)(name, index));
+}
+std::uint32_t Form::iconHandle() const { return destroyed_ ? 0 : peer_->iconHandle(); }
+
+void Form::popupMenu(const std::string& menuName) {
+  if (!destroyed_) peer_->popupMenu(menu(menuName));
+}
+
+void Form::destroy() {
+  if (destroyed_) return;
+  for (auto& [name, timer] : timers_) timer->setEnabled(false);
+  destroyed_ = true;
+  peer_->destroy();
+}
+
+}  // namespace quelby

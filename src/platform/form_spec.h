@@ -1,0 +1,102 @@
+// Declarative description of a window and its controls, in twips.
+//
+// Each window class of the program builds one FormSpec; the platform turns it
+// into a real window (Win32) or a simulated one. Positions of controls are
+// relative to the client area or, for a control inside a frame, to the frame.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace quelby {
+
+enum class ControlKind {
+  Button,         // push button; back colour settable
+  PictureButton,  // push button showing an image, no caption
+  Label,
+  TextBox,        // single-line edit
+  PasswordBox,    // single-line edit showing a mask character
+  MultiLineText,  // multi-line edit
+  ComboBox,       // drop-down combo with an editable text part
+  ListBox,
+  CheckBox,
+  Frame,          // a group; may have a caption and a border
+  Picture,        // picture area (image, drawing surface or both)
+  Line,           // a straight line from (left, top) to (left + width, top + height)
+  Timer,          // no window: interval in `interval`, running while `enabled`
+};
+
+enum class Align { Left, Center, Right };
+
+struct FontSpec {
+  std::string face = "MS Sans Serif";
+  double points = 8.25;
+  bool bold = false;
+  bool underline = false;
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+struct ControlSpec {
+  std::string name;
+  int index = -1;  // position in a control array, or -1 for a single control
+  ControlKind kind = ControlKind::Label;
+  int left = 0, top = 0, width = 0, height = 0;  // twips
+  std::string parent;                            // name of the containing frame; empty: client area
+  int parentIndex = -1;
+  std::string text;  // caption or text at creation
+  std::string tooltip;
+  FontSpec font;
+  Color backColor = kColorDefault;
+  Color foreColor = kColorDefault;
+  bool visible = true;
+  bool enabled = true;
+  bool wordWrap = false;
+  bool border = false;     // frames and pictures: draw a border (pictures: sunken)
+  bool isDefault = false;  // buttons: pressed by Enter
+  bool isCancel = false;   // buttons: pressed by Esc
+  Align align = Align::Left;
+  int lineWidth = 1;  // lines: pen width in pixels
+  std::string image;  // resource name of an icon or picture ("icon.main", ...)
+  std::vector<std::string> items;  // combo and list boxes
+  int interval = 0;                // timers: milliseconds
+};
+
+struct MenuSpec {
+  std::string name;
+  std::string caption;  // "-" is a separator
+  bool visible = true;  // an invisible top-level menu serves only as a pop-up
+  std::vector<MenuSpec> items;
+};
+
+enum class FrameStyle {
+  Sizable,      // resizable border with a caption
+  FixedDialog,  // fixed dialog frame with a caption
+  None,         // no border and no caption
+};
+
+struct FormSpec {
+  std::string name;
+  std::string caption;
+  FrameStyle frame = FrameStyle::Sizable;
+  bool minButton = true;
+  bool maxButton = false;
+  bool showInTaskbar = true;
+  bool topMost = false;
+  int clientWidth = 0;   // twips
+  int clientHeight = 0;  // twips
+  // Where the window opens. Empty: the platform's default placement.
+  std::optional<int> left, top;
+  // True: left/top place the client area's top-left corner; false: the outer frame's.
+  bool positionIsClient = false;
+  // True: clientWidth/clientHeight are the outer size of the window.
+  bool sizeIsOuter = false;
+  Color backColor = kColorDefault;
+  std::string icon;  // resource name of the window's icon
+  std::vector<MenuSpec> menus;
+  std::vector<ControlSpec> controls;
+};
+
+}  // namespace quelby

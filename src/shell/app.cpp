@@ -1,0 +1,65 @@
+#include "shell/app.h"
+
+#include "info/about_box.h"
+#include "info/help_box.h"
+#include "notes/mo_navi.h"
+#include "password/mo_pass.h"
+#include "platform/loop.h"
+#include "shell/main_window.h"
+#include "zoom/spot_zoom.h"
+
+namespace quelby {
+
+App::App(Services& services) : services_(services) {
+  main_ = std::make_unique<MainWindow>(*this, services_);
+  pass_ = std::make_unique<MoPass>(*this, services_);
+  navi_ = std::make_unique<MoNavi>(*this, services_);
+  zoom_ = std::make_unique<SpotZoom>(*this, services_);
+  about_ = std::make_unique<AboutBox>(*this, services_);
+  help_ = std::make_unique<HelpBox>(*this, services_);
+}
+
+App::~App() {
+  // Windows still loaded when the process ends are destroyed with their objects.
+  destroyed_.clear();
+}
+
+void App::start() {
+  main_->load();
+  main_->form().setState(WindowState::Normal);
+  main_->form().show();
+}
+
+int App::message(const std::string& text, MsgButtons buttons, int defaultButton) {
+  MessageBoxRequest request;
+  request.text = text;
+  request.caption = kAppTitle;
+  request.buttons = buttons;
+  request.defaultButton = defaultButton;
+  return services_.loop->messageBox(request);
+}
+
+int App::warn(const std::string& text) {
+  MessageBoxRequest request;
+  request.text = text;
+  request.caption = kAppTitle;
+  request.warning = true;
+  return services_.loop->messageBox(request);
+}
+
+void App::windowLoaded(Window&) { ++loaded_; }
+
+void App::windowUnloaded(Window&, std::unique_ptr<Form> destroyed) {
+  --loaded_;
+  destroyed_.push_back(std::move(destroyed));
+  if (!freeingPosted_) {
+    freeingPosted_ = true;
+    services_.loop->post([this] {
+      freeingPosted_ = false;
+      destroyed_.clear();
+    });
+  }
+  if (loaded_ == 0) services_.loop->quit();
+}
+
+}  // namespace quelby

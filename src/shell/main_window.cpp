@@ -1,0 +1,265 @@
+#include "shell/main_window.h"
+
+#include <cmath>
+
+#include "info/about_box.h"
+#include "info/help_box.h"
+#include "notes/mo_navi.h"
+#include "password/mo_pass.h"
+#include "platform/screen.h"
+#include "shell/app.h"
+#include "shell/notify_rec.h"
+#include "zoom/spot_zoom.h"
+
+namespace quelby {
+
+namespace {
+
+constexpr Color kMainBackground = 0x00E0E0E0;
+
+// One launcher group: a frame holding the picture button, its title and its description.
+void addGroup(FormSpec& spec, int index, int left, int top, const char* image, const char* title,
+              const char* description, bool visible) {
+  ControlSpec group;
+  group.name = "cmdGrp";
+  group.index = index;
+  group.kind = ControlKind::Frame;
+  group.left = left;
+  group.top = top;
+  group.width = 3375;
+  group.height = 1215;
+  group.backColor = kMainBackground;
+  group.visible = visible;
+  spec.controls.push_back(group);
+
+  ControlSpec button;
+  button.name = "cmdTool";
+  button.index = index;
+  button.kind = ControlKind::PictureButton;
+  button.parent = "cmdGrp";
+  button.parentIndex = index;
+  button.left = 120;
+  button.top = 240;
+  button.width = 855;
+  button.height = 855;
+  button.image = image;
+  spec.controls.push_back(button);
+
+  ControlSpec heading;
+  heading.name = "Title";
+  heading.index = index;
+  heading.kind = ControlKind::Label;
+  heading.parent = "cmdGrp";
+  heading.parentIndex = index;
+  heading.left = 1200;
+  heading.top = 240;
+  heading.width = 1935;
+  heading.height = 375;
+  heading.text = title;
+  heading.align = Align::Center;
+  heading.font.points = 12;
+  heading.font.bold = true;
+  heading.backColor = kMainBackground;
+  spec.controls.push_back(heading);
+
+  ControlSpec label;
+  label.name = "Label";
+  label.index = index;
+  label.kind = ControlKind::Label;
+  label.parent = "cmdGrp";
+  label.parentIndex = index;
+  label.left = 1200;
+  label.top = 600;
+  label.width = 1935;
+  label.height = 495;
+  label.text = description;
+  label.align = Align::Center;
+  label.wordWrap = true;
+  label.font.bold = true;
+  label.backColor = kMainBackground;
+  spec.controls.push_back(label);
+}
+
+}  // namespace
+
+FormSpec MainWindow::makeSpec() {
+  FormSpec spec;
+  spec.name = "frmMain";
+  spec.caption = "Quelby - Utility for Windows ";
+  spec.frame = FrameStyle::Sizable;
+  spec.minButton = true;
+  spec.maxButton = false;
+  spec.showInTaskbar = true;
+  spec.clientWidth = 6900;
+  spec.clientHeight = 3660;
+  spec.backColor = kMainBackground;
+  spec.icon = "icon.main";
+
+  addGroup(spec, 0, 120, 0, "icon.zoom", "Zoom", "Zoom the small area pointed by mouse", true);
+  addGroup(spec, 1, 120, 1200, "icon.password", "Password", "Shortcut password only by one click ", true);
+  addGroup(spec, 2, 120, 2400, "icon.notes", "Navigation", "Navigate each step by showing comment", true);
+  addGroup(spec, 3, 3600, 2040, "icon.shortcut", "Shortcut", "Label3", false);
+
+  ControlSpec picture;
+  picture.name = "Picture1";
+  picture.kind = ControlKind::Picture;
+  picture.left = 3600;
+  picture.top = 120;
+  picture.width = 3210;
+  picture.height = 2280;
+  picture.image = "picture.main";
+  picture.backColor = kMainBackground;
+  spec.controls.push_back(picture);
+
+  ControlSpec store;
+  store.name = "cmdTool";
+  store.index = 4;
+  store.kind = ControlKind::PictureButton;
+  store.left = 5880;
+  store.top = 2640;
+  store.width = 855;
+  store.height = 855;
+  store.image = "icon.tray";
+  store.tooltip = "Stores to taskicon";
+  spec.controls.push_back(store);
+
+  // Below the visible client area: its window handle receives the tray callbacks.
+  ControlSpec notifier;
+  notifier.name = "picNotifier";
+  notifier.kind = ControlKind::Picture;
+  notifier.left = 4800;
+  notifier.top = 3960;
+  notifier.width = 855;
+  notifier.height = 495;
+  spec.controls.push_back(notifier);
+
+  ControlSpec timer;
+  timer.name = "Timer1";
+  timer.kind = ControlKind::Timer;
+  timer.interval = 5000;
+  timer.enabled = false;
+  spec.controls.push_back(timer);
+
+  spec.menus = {
+      MenuSpec{"menuTool", "&Tools", true,
+               {MenuSpec{"menuZoom", "&Zoom"}, MenuSpec{"menuPass", "&Password"},
+                MenuSpec{"menuNavi", "&Navigation"}, MenuSpec{"menuLine1", "-"},
+                MenuSpec{"menuClose", "&Close"}}},
+      MenuSpec{"menuHelp", "&Help", true,
+               {MenuSpec{"menuDemo", "&Demo"}, MenuSpec{"menuHelpHelp", "&Help"},
+                MenuSpec{"menuLine2", "-"}, MenuSpec{"menuAbout", "&About Quelby"}}},
+      MenuSpec{"mnuPopMenu", "Menu", false,
+               {MenuSpec{"mnuPopMenuShow", "&Show"}, MenuSpec{"menuLine3", "-"},
+                MenuSpec{"mnuPopMenuExit", "E&xit"}}},
+  };
+  return spec;
+}
+
+void MainWindow::wire(Form& form) {
+  for (int i = 0; i <= 4; ++i) form("cmdTool", i).onClick = [this, i] { cmdTool_Click(i); };
+  form("picNotifier").onMouseMove = [this](float x, float y) { picNotifier_MouseMove(x, y); };
+  form.menu("menuZoom").onClick = [this] { menuZoom_Click(); };
+  form.menu("menuPass").onClick = [this] { menuPass_Click(); };
+  form.menu("menuNavi").onClick = [this] { menuNavi_Click(); };
+  form.menu("menuClose").onClick = [this] { menuClose_Click(); };
+  form.menu("menuDemo").onClick = [this] { menuDemo_Click(); };
+  form.menu("menuHelpHelp").onClick = [this] { menuHelpHelp_Click(); };
+  form.menu("menuAbout").onClick = [this] { menuAbout_Click(); };
+  form.menu("mnuPopMenuShow").onClick = [this] { mnuPopMenuShow_Click(); };
+  form.menu("mnuPopMenuExit").onClick = [this] { mnuPopMenuExit_Click(); };
+  form.onResize = [this] { Form_Resize(); };
+  form.onTaskbarCreated = [this] { addTrayIcon(); };
+}
+
+void MainWindow::onLoad() {
+  Form& f = form();
+  notifyRec_ = makeNotifyRec(static_cast<std::uint32_t>(f.controlHandle("picNotifier")), f.iconHandle(), kAppTitle);
+  addTrayIcon();
+  services_.shell->setTaskVisible(false);
+}
+
+void MainWindow::addTrayIcon() { services_.shell->notifyIcon(kNimAdd, notifyRec_); }
+
+void MainWindow::onUnload() {
+  notifyRec_.cbSize = sizeof(NotifyRec);
+  notifyRec_.hWnd = static_cast<std::uint32_t>(form().controlHandle("picNotifier"));
+  notifyRec_.uID = 1;
+  services_.shell->notifyIcon(kNimDelete, notifyRec_);
+}
+
+void MainWindow::cmdTool_Click(int index) {
+  switch (index) {
+    case 0:
+      app_.message(kZoomHint);
+      app_.spotZoom().show();
+      break;
+    case 1:
+      app_.moPass().show();
+      break;
+    case 2:
+      app_.moNavi().show();
+      break;
+    case 4:
+      break;
+    default:
+      return;
+  }
+  if (isLoaded()) form().hide();
+}
+
+void MainWindow::picNotifier_MouseMove(float x, float) {
+  // The tray reports the mouse message as the x position in pixels; the
+  // control reports it in twips.
+  const float tpp = static_cast<float>(services_.screen->twipsPerPixelX());
+  notifierMsg_ = static_cast<std::int32_t>(std::nearbyint(x / tpp));
+  if (notifierBusy_) return;
+  notifierBusy_ = true;
+  switch (notifierMsg_) {
+    case static_cast<std::int32_t>(kWmLButtonDblClk):
+      form().show();
+      form().setState(WindowState::Normal);
+      break;
+    case static_cast<std::int32_t>(kWmRButtonUp):
+      form().popupMenu("mnuPopMenu");
+      break;
+    default:
+      break;
+  }
+  notifierBusy_ = false;
+}
+
+void MainWindow::menuZoom_Click() {
+  app_.spotZoom().show();
+  if (isLoaded()) form().hide();
+}
+
+void MainWindow::menuPass_Click() {
+  app_.moPass().show();
+  if (isLoaded()) form().hide();
+}
+
+void MainWindow::menuNavi_Click() {
+  app_.moNavi().show();
+  if (isLoaded()) form().hide();
+}
+
+void MainWindow::menuClose_Click() { form().hide(); }
+
+void MainWindow::menuDemo_Click() {}
+
+void MainWindow::menuHelpHelp_Click() { app_.frmHelp().show(); }
+
+void MainWindow::menuAbout_Click() { app_.frmAbout().show(); }
+
+void MainWindow::mnuPopMenuShow_Click() {
+  form().setState(WindowState::Normal);
+  form().show();
+}
+
+void MainWindow::mnuPopMenuExit_Click() { unload(); }
+
+void MainWindow::Form_Resize() {
+  if (form().state() == WindowState::Minimized) form().hide();
+}
+
+}  // namespace quelby

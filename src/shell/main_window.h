@@ -1,0 +1,50 @@
+// frmMain: the launcher window and the owner of the tray icon.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/shell.h"
+#include "shell/window.h"
+
+namespace quelby {
+
+class MainWindow : public Window {
+ public:
+  using Window::Window;
+
+  // Handlers, named after their controls.
+  void cmdTool_Click(int index);
+  void picNotifier_MouseMove(float x, float y);
+  void menuZoom_Click();
+  void menuPass_Click();
+  void menuNavi_Click();
+  void menuClose_Click();
+  void menuDemo_Click();
+  void menuHelpHelp_Click();
+  void menuAbout_Click();
+  void mnuPopMenuShow_Click();
+  void mnuPopMenuExit_Click();
+  void Form_Resize();
+
+  const NotifyRec& notifyRec() const { return notifyRec_; }
+  bool notifierBusy() const { return notifierBusy_; }
+  std::int32_t notifierMsg() const { return notifierMsg_; }
+
+  // The text of launcher button 0's message box.
+  static constexpr const char* kZoomHint = "To quit Zoom, place the cursor to\rthe left edge of the window";
+
+ protected:
+  FormSpec makeSpec() override;
+  void wire(Form& form) override;
+  void onLoad() override;
+  void onUnload() override;
+
+ private:
+  void addTrayIcon();
+
+  NotifyRec notifyRec_{};
+  bool notifierBusy_ = false;
+  std::int32_t notifierMsg_ = 0;
+};
+
+}  // namespace quelby

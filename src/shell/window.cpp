@@ -1,0 +1,43 @@
+#include "shell/window.h"
+
+#include "platform/loop.h"
+#include "shell/app.h"
+
+namespace quelby {
+
+Window::Window(App& app, Services& services) : app_(app), services_(services) {}
+
+Window::~Window() = default;
+
+void Window::load() {
+  if (form_ || loading_) return;
+  loading_ = true;
+  form_ = std::make_unique<Form>(makeSpec(), *services_.ui, *services_.loop);
+  form_->onCloseRequest = [this] { unload(); };
+  wire(*form_);
+  app_.windowLoaded(*this);
+  onLoad();
+  loading_ = false;
+}
+
+void Window::show() {
+  load();
+  if (form_) form_->show();
+}
+
+void Window::unload() {
+  if (!form_) return;
+  onUnload();
+  if (!form_) return;  // the unload event unloaded it already
+  form_->destroy();
+  // The form may be on the call stack (a handler that unloads its own window),
+  // so the owner frees it once every running handler has returned.
+  app_.windowUnloaded(*this, std::move(form_));
+}
+
+Form& Window::form() {
+  if (!form_) load();
+  return *form_;
+}
+
+}  // namespace quelby

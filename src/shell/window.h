@@ -1,0 +1,52 @@
+// One single-instance window of the program.
+//
+// The object lives for the whole process; loading it creates its Form (the
+// real window and its controls) and runs its load event, unloading destroys
+// the Form while the object's own fields live on. Reaching the form of a
+// window that is not loaded loads it first, as writing into a window's
+// controls does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/form.h"
+#include "platform/services.h"
+
+namespace quelby {
+
+class App;
+
+class Window {
+ public:
+  Window(App& app, Services& services);
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool isLoaded() const { return form_ != nullptr; }
+  // Creates the window and runs its load event; does nothing if loaded.
+  void load();
+  // Loads the window if needed, then makes it visible, modeless.
+  void show();
+  // Runs the unload event and destroys the window; does nothing if not loaded.
+  void unload();
+  // The loaded form; loads the window first if it is not loaded.
+  Form& form();
+
+ protected:
+  virtual FormSpec makeSpec() = 0;
+  // Connects the handlers of a freshly created form.
+  virtual void wire(Form& form) = 0;
+  virtual void onLoad() {}
+  virtual void onUnload() {}
+
+  App& app_;
+  Services& services_;
+
+ private:
+  std::unique_ptr<Form> form_;
+  bool loading_ = false;
+};
+
+}  // namespace quelby
