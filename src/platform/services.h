@@ -5,6 +5,8 @@
 
 namespace quelby {
 
+class CodePage;
+class Desktop;
 class Loop;
 class Screen;
 class Shell;
@@ -15,6 +17,9 @@ struct Services {
   Screen* screen = nullptr;
   Shell* shell = nullptr;
   Ui* ui = nullptr;
+  Desktop* desktop = nullptr;
+  CodePage* codePage = nullptr;
+  // Each subsystem adds the services it needs below.
 };
 
 }  // namespace quelby

@@ -80,6 +80,13 @@ void addGroup(FormSpec& spec, int index, int left, int top, const char* image, c
   spec.controls.push_back(label);
 }
 
+MenuSpec leaf(const char* name, const char* caption) {
+  MenuSpec item;
+  item.name = name;
+  item.caption = caption;
+  return item;
+}
+
 }  // namespace
 
 FormSpec MainWindow::makeSpec() {
@@ -142,15 +149,15 @@ FormSpec MainWindow::makeSpec() {
 
   spec.menus = {
       MenuSpec{"menuTool", "&Tools", true,
-               {MenuSpec{"menuZoom", "&Zoom"}, MenuSpec{"menuPass", "&Password"},
-                MenuSpec{"menuNavi", "&Navigation"}, MenuSpec{"menuLine1", "-"},
-                MenuSpec{"menuClose", "&Close"}}},
+               {leaf("menuZoom", "&Zoom"), leaf("menuPass", "&Password"),
+                leaf("menuNavi", "&Navigation"), leaf("menuLine1", "-"),
+                leaf("menuClose", "&Close")}},
       MenuSpec{"menuHelp", "&Help", true,
-               {MenuSpec{"menuDemo", "&Demo"}, MenuSpec{"menuHelpHelp", "&Help"},
-                MenuSpec{"menuLine2", "-"}, MenuSpec{"menuAbout", "&About Quelby"}}},
+               {leaf("menuDemo", "&Demo"), leaf("menuHelpHelp", "&Help"),
+                leaf("menuLine2", "-"), leaf("menuAbout", "&About Quelby")}},
       MenuSpec{"mnuPopMenu", "Menu", false,
-               {MenuSpec{"mnuPopMenuShow", "&Show"}, MenuSpec{"menuLine3", "-"},
-                MenuSpec{"mnuPopMenuExit", "E&xit"}}},
+               {leaf("mnuPopMenuShow", "&Show"), leaf("menuLine3", "-"),
+                leaf("mnuPopMenuExit", "E&xit")}},
   };
   return spec;
 }

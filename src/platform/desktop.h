@@ -1,0 +1,52 @@
+// Desktop services: the top-level window walk, window placement in the Z
+// order and the activation, shaped after the Win32 calls of the same names so
+// the algorithms that use them read like their description.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace quelby {
+
+inline constexpr unsigned kGwHwndFirst = 0;
+inline constexpr unsigned kGwHwndNext = 2;
+inline constexpr int kGwlStyle = -16;
+inline constexpr std::uint32_t kWsVisibleStyle = 0x10000000;
+inline constexpr std::uint32_t kWsMinimizeStyle = 0x20000000;
+inline constexpr std::uint32_t kWsBorderStyle = 0x00800000;
+inline constexpr std::uint32_t kWsCaptionStyle = 0x00C00000;
+
+inline constexpr Handle kHwndTop = 0;
+inline constexpr Handle kHwndBottom = 1;
+inline constexpr Handle kHwndTopMost = static_cast<Handle>(-1);
+inline constexpr Handle kHwndNoTopMost = static_cast<Handle>(-2);
+inline constexpr unsigned kSwpNoSize = 0x0001;
+inline constexpr unsigned kSwpNoMove = 0x0002;
+inline constexpr unsigned kSwpNoActivate = 0x0010;
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // GetWindow(window, GW_HWNDFIRST / GW_HWNDNEXT): 0 at the end or for a stale handle.
+  virtual Handle getWindow(Handle window, unsigned command) = 0;
+  // GetWindowLongA(window, GWL_STYLE).
+  virtual std::int32_t getWindowLongA(Handle window, int index) = 0;
+  // GetWindowTextLengthA: an upper bound on the title's length in ANSI characters.
+  virtual int getWindowTextLengthA(Handle window) = 0;
+  // GetWindowTextA: copies at most size-1 ANSI characters and a NUL; returns the count copied.
+  virtual int getWindowTextA(Handle window, char* buffer, int size) = 0;
+  // SetWindowPos; the result of the call.
+  virtual bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) = 0;
+  // The window that has the activation (the foreground window), or 0.
+  virtual Handle foregroundWindow() = 0;
+  virtual bool setForegroundWindow(Handle window) = 0;
+  // True once the thread of `window` has a keyboard-focus window and `window` is in the foreground.
+  virtual bool hasKeyboardFocus(Handle window) = 0;
+  // True for windows of this process.
+  virtual bool isOwnWindow(Handle window) = 0;
+  // True while `window` exists.
+  virtual bool isWindow(Handle window) = 0;
+};
+
+}  // namespace quelby

@@ -1,0 +1,42 @@
+// The simulated platform: every service of the program on a virtual desktop.
+#pragma once
+
+#include "platform/services.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_window_api.h"
+
+namespace quelby::sim {
+
+class SimPlatform {
+ public:
+  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage) {
+    services.loop = &loop;
+    services.screen = &screen;
+    services.shell = &shell;
+    services.ui = &desktop;
+    services.desktop = &windowApi;
+    services.codePage = &codePage;
+  }
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  SimLoop loop;
+  SimScreen screen;
+  SimDesktop desktop;
+  SimShell shell;
+  SimCodePage codePage;
+  SimWindowApi windowApi;
+  Services services;
+
+  // The peer of a loaded form, by form name; throws when it is not loaded.
+  SimFormPeer& window(const std::string& formName) {
+    SimFormPeer* peer = desktop.peerOf(formName);
+    if (!peer) throw std::logic_error(formName + " is not loaded");
+    return *peer;
+  }
+  bool loaded(const std::string& formName) { return desktop.peerOf(formName) != nullptr; }
+};
+
+}  // namespace quelby::sim

@@ -1,0 +1,168 @@
+#include "platform/sim/sim_window_api.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace quelby::sim {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five unassigned codes.
+constexpr std::array<char32_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at `i`; an invalid byte decodes as U+FFFD.
+char32_t nextUtf8(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k < len; ++k) {
+    const auto cb = static_cast<unsigned char>(s[i + k]);
+    if ((cb >> 6) != 2) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (cb & 0x3F);
+  }
+  i += len;
+  return c;
+}
+
+}  // namespace
+
+std::string SimCodePage::toAnsi(std::string_view utf8) const {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = nextUtf8(utf8, i);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    auto it = std::find(kHigh.begin(), kHigh.end(), c);
+    out += (c != 0 && it != kHigh.end()) ? static_cast<char>(0x80 + (it - kHigh.begin())) : '?';
+  }
+  return out;
+}
+
+std::string SimCodePage::fromAnsi(std::string_view ansi) const {
+  std::string out;
+  out.reserve(ansi.size());
+  for (char ch : ansi) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x80 && b <= 0x9F) {
+      const char32_t c = kHigh[b - 0x80];
+      appendUtf8(out, c ? c : b);  // unassigned codes map to the C1 control of the same value
+    } else {
+      appendUtf8(out, b);
+    }
+  }
+  return out;
+}
+
+Handle SimWindowApi::getWindow(Handle window, unsigned command) {
+  ++getWindowCalls;
+  const auto& list = desktop_.windows();
+  if (command == kGwHwndFirst) {
+    // The highest window at the window's own level: topmost windows form their own band.
+    const SimWindow* self = desktop_.find(window);
+    const bool topMost = self && self->topMost;
+    for (auto& w : list)
+      if (w.topMost == topMost) return w.handle;
+    return list.empty() ? 0 : list.front().handle;
+  }
+  if (command == kGwHwndNext) return desktop_.below(window);
+  return 0;
+}
+
+std::int32_t SimWindowApi::getWindowLongA(Handle window, int index) {
+  const SimWindow* w = desktop_.find(window);
+  if (!w || index != kGwlStyle) return 0;
+  return static_cast<std::int32_t>(w->style);
+}
+
+int SimWindowApi::getWindowTextLengthA(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w ? static_cast<int>(codePage_.toAnsi(w->title).size()) : 0;
+}
+
+int SimWindowApi::getWindowTextA(Handle window, char* buffer, int size) {
+  ++titleReads;
+  if (beforeTitleRead) beforeTitleRead(window);
+  const SimWindow* w = desktop_.find(window);
+  if (!w || size <= 0) return 0;
+  const std::string ansi = codePage_.toAnsi(w->title);
+  const int n = std::min(static_cast<int>(ansi.size()), size - 1);
+  std::memcpy(buffer, ansi.data(), static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+bool SimWindowApi::setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+  ++setWindowPosCalls;
+  SimWindow* w = desktop_.find(window);
+  if (!w) return false;
+  const int tx = desktop_.screen().tppX, ty = desktop_.screen().tppY;
+  if (!(flags & kSwpNoMove)) {
+    w->rect.left = x * tx;
+    w->rect.top = y * ty;
+  }
+  if (!(flags & kSwpNoSize)) {
+    w->rect.width = cx * tx;
+    w->rect.height = cy * ty;
+  }
+  if (insertAfter == kHwndTopMost) {
+    w->topMost = true;
+    desktop_.raise(window);
+  } else if (insertAfter == kHwndNoTopMost) {
+    w->topMost = false;
+    desktop_.raise(window);
+  }
+  // Without SWP_NOACTIVATE the window is activated, as on Windows.
+  if (!(flags & kSwpNoActivate) && w->visible() && !w->minimized()) desktop_.activate(window);
+  return true;
+}
+
+bool SimWindowApi::setForegroundWindow(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  if (!w || !w->visible()) return false;
+  desktop_.activate(window);
+  return true;
+}
+
+bool SimWindowApi::hasKeyboardFocus(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w && desktop_.active() == window && w->visible() && !w->minimized();
+}
+
+bool SimWindowApi::isOwnWindow(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w && !w->foreign;
+}
+
+}  // namespace quelby::sim

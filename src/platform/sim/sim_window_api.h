@@ -1,0 +1,46 @@
+// The desktop services over the simulated window stack, and the simulated
+// ANSI code page (Windows-1252).
+#pragma once
+
+#include <functional>
+
+#include "platform/codepage.h"
+#include "platform/desktop.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace quelby::sim {
+
+class SimCodePage : public CodePage {
+ public:
+  std::string toAnsi(std::string_view utf8) const override;
+  std::string fromAnsi(std::string_view ansi) const override;
+};
+
+class SimWindowApi : public Desktop {
+ public:
+  SimWindowApi(SimDesktop& desktop, const CodePage& codePage) : desktop_(desktop), codePage_(codePage) {}
+
+  Handle getWindow(Handle window, unsigned command) override;
+  std::int32_t getWindowLongA(Handle window, int index) override;
+  int getWindowTextLengthA(Handle window) override;
+  int getWindowTextA(Handle window, char* buffer, int size) override;
+  bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
+  Handle foregroundWindow() override { return desktop_.active(); }
+  bool setForegroundWindow(Handle window) override;
+  bool hasKeyboardFocus(Handle window) override;
+  bool isOwnWindow(Handle window) override;
+  bool isWindow(Handle window) override { return desktop_.find(window) != nullptr; }
+
+  // Runs before each title read, with the window about to be read: lets a test
+  // make a window vanish in the middle of a walk.
+  std::function<void(Handle)> beforeTitleRead;
+  int getWindowCalls = 0;
+  int titleReads = 0;
+  int setWindowPosCalls = 0;
+
+ private:
+  SimDesktop& desktop_;
+  const CodePage& codePage_;
+};
+
+}  // namespace quelby::sim
