@@ -7,7 +7,9 @@ namespace quelby {
 
 class CodePage;
 class Desktop;
+class Files;
 class Loop;
+class Protection;
 class Screen;
 class Shell;
 class Ui;
@@ -20,6 +22,8 @@ struct Services {
   Desktop* desktop = nullptr;
   CodePage* codePage = nullptr;
   // Each subsystem adds the services it needs below.
+  Files* files = nullptr;            // list files and the key file (platform/files.h)
+  Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
 };
 
 }  // namespace quelby
