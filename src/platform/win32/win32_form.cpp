@@ -733,16 +733,17 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   HMENU popup = buildMenu(menu);
   POINT at;
   GetCursorPos(&at);
-  // The menu closes when the user clicks elsewhere only if its owner is the
-  // foreground window (Windows). Under Wine, making an already visible
-  // foreground window foreground again right before TrackPopupMenu closes
-  // the menu at once, so the call is made only when needed.
-  if (GetForegroundWindow() != hwnd_) SetForegroundWindow(hwnd_);
+  // The menu closes when the user clicks elsewhere only if its owner window
+  // is the foreground window (Windows). Under Wine, making an already visible
+  // window foreground right before TrackPopupMenu often closes the menu at
+  // once; the hidden application window as the owner avoids both problems.
+  HWND owner = ui_.appWindow();
+  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr));
+      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
   // target instead of reopening the menu.
-  if (hwnd_) PostMessageW(hwnd_, WM_NULL, 0, 0);
+  PostMessageW(owner, WM_NULL, 0, 0);
   DestroyMenu(popup);
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
