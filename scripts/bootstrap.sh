@@ -24,20 +24,23 @@ case "$(uname -s)" in
   MINGW* | MSYS* | CYGWIN*) exit 0 ;;
 esac
 
-if ! command -v dpkg-query >/dev/null 2>&1; then
+if ! command -v dpkg >/dev/null 2>&1; then
   echo "bootstrap: this is not a Debian-based system; install these packages by hand:" >&2
   echo "  ${PACKAGES[*]}" >&2
   exit 1
 fi
 
+# `dpkg -s` also knows packages that were removed but left their config
+# behind; only "install ok installed" counts.
+is_installed() {
+  local status
+  status="$(dpkg -s "$1" 2>/dev/null | sed -n 's/^Status: //p' || true)"
+  [[ "$status" == "install ok installed" ]]
+}
+
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-  # `dpkg -s` also knows packages that were removed but left their config
-  # behind; only "install ok installed" counts.
-  status=$(dpkg -s "$pkg" 2>/dev/null | sed -n 's/^Status: //p')
-  if [[ "$status" != "install ok installed" ]]; then
-    missing+=("$pkg")
-  fi
+  is_installed "$pkg" || missing+=("$pkg")
 done
 
 if ((${#missing[@]} == 0)); then
@@ -64,8 +67,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Check that the install really brought everything.
 still=()
 for pkg in "${missing[@]}"; do
-  status=$(dpkg -s "$pkg" 2>/dev/null | sed -n 's/^Status: //p')
-  [[ "$status" == "install ok installed" ]] || still+=("$pkg")
+  is_installed "$pkg" || still+=("$pkg")
 done
 if ((${#still[@]} > 0)); then
   echo "bootstrap: still missing after install: ${still[*]}" >&2

@@ -19,7 +19,12 @@ cd "$root"
 bash scripts/bootstrap.sh
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake --preset win >/dev/null
+mkdir -p build
+if ! cmake --preset win >build/win-configure.log 2>&1; then
+  cat build/win-configure.log >&2
+  echo "run: configuring the Windows build failed" >&2
+  exit 1
+fi
 cmake --build --preset win -j "$jobs"
 exe="$root/build/win/quelby.exe"
 if [[ ! -f "$exe" ]]; then
