@@ -38,10 +38,16 @@ StoreResult PasswordStore::load() {
   std::string firstReason;
   for (int r = 1; r <= kRows; ++r) {
     const std::string& field = raw[r - 1][kPasswordColumn - 1];
-    if (!isSealed(field)) continue;  // plain or empty: read as text, sealed at the next save
     std::string password;
     std::string why;
-    if (sealer_.open(field, password, why)) {
+    if (!isSealed(field)) {
+      // A plain password is read as text and sealed at the next save, unless
+      // it is too long to be sealed: then it is kept as it is, like a value
+      // that cannot be read, so that no save ever fails on it.
+      if (passwordFits(storedToWorking(stored_.cell(r, kPasswordColumn)))) continue;
+      why = "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
+            " bytes and cannot be protected.";
+    } else if (sealer_.open(field, password, why)) {
       stored_.cell(r, kPasswordColumn) = password;
     } else {
       unreadable_[r - 1] = true;
