@@ -5,8 +5,10 @@
 
 namespace quelby {
 
+class Clipboard;
 class CodePage;
 class Desktop;
+class Gdi;
 class Loop;
 class Screen;
 class Shell;
@@ -20,6 +22,8 @@ struct Services {
   Desktop* desktop = nullptr;
   CodePage* codePage = nullptr;
   // Each subsystem adds the services it needs below.
+  Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
+  Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };
 
 }  // namespace quelby
