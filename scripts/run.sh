@@ -14,6 +14,11 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Paths given in the environment are taken from the folder run.sh was started in.
+shot="${QUELBY_SCREENSHOT:-$root/build/screenshot.png}"
+[[ "$shot" == /* ]] || shot="$PWD/$shot"
+data="${QUELBY_DATA_DIR:-}"
+[[ -z "$data" || "$data" == /* ]] || data="$PWD/$data"
 cd "$root"
 
 bash scripts/bootstrap.sh
@@ -34,7 +39,7 @@ fi
 
 case "$(uname -s)" in
   MINGW* | MSYS* | CYGWIN*)
-    data="${QUELBY_DATA_DIR:-${LOCALAPPDATA:-$HOME/AppData/Local}/Quelby}"
+    data="${data:-${LOCALAPPDATA:-$HOME/AppData/Local}/Quelby}"
     mkdir -p "$data"
     cd "$data"
     echo "Quelby runs in $data"
@@ -42,7 +47,7 @@ case "$(uname -s)" in
     ;;
 esac
 
-data="${QUELBY_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/quelby}"
+data="${data:-${XDG_DATA_HOME:-$HOME/.local/share}/quelby}"
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
 
@@ -64,7 +69,6 @@ fi
 echo "No display found: starting a virtual display (Xvfb) to run Quelby once and take a screenshot of its main window."
 wine_start
 cd "$data"
-shot="${QUELBY_SCREENSHOT:-$root/build/screenshot.png}"
 mkdir -p "$(dirname "$shot")"
 shot="$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
 

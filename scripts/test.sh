@@ -15,7 +15,7 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 logs="$root/build/test-logs"
@@ -98,7 +98,7 @@ if cmake --preset win >"$logs/win-configure.log" 2>&1; then
     if [[ -f build/win/quelby.exe ]]; then
       win_built=1
       # One static exe: only system DLLs may be imported.
-      imports="$(x86_64-w64-mingw32-objdump -p build/win/quelby.exe | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)"
+      imports="$(x86_64-w64-mingw32-objdump -p build/win/quelby.exe | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)"
       echo "quelby.exe imports: $(tr '\n' ' ' <<<"$imports")"
       foreign="$(grep -v -x -E '(kernel32|user32|gdi32|shell32|comctl32|comdlg32|advapi32|crypt32|bcrypt|ole32|oleaut32|uxtheme|msvcrt|ucrtbase|ntdll|shlwapi|version|winmm|imm32|api-ms-win-[a-z0-9-]+)\.dll' <<<"$imports" || true)"
       if [[ -n "$foreign" ]]; then

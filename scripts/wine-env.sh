@@ -8,8 +8,8 @@
 #     Starts a private Xvfb on a free display number (or, with "existing", uses
 #     the reachable $DISPLAY) and a Wine prefix: a scratch one that is removed
 #     again, or the persistent DIR, which is kept. Exports WINE, WINESERVER,
-#     DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and registers a trap that
-#     calls wine_stop when the shell exits.
+#     DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and sets traps (EXIT, INT,
+#     TERM, HUP; they replace the caller's) that call wine_stop.
 # wine_stop
 #     Kills this prefix's wineserver (and with it every program of the prefix),
 #     stops the Xvfb, removes the scratch prefix and the server's socket folder.
