@@ -9,6 +9,12 @@
 #   4. the end-to-end tests, e2e/run.sh, under Wine on a private virtual
 #      display (scripts/wine-env.sh), when there are any.
 #
+# e2e/run.sh runs with WINE, WINESERVER, DISPLAY, WINEPREFIX, WINEDEBUG and
+# WINEDLLOVERRIDES from wine-env.sh, plus QUELBY_ROOT (the source tree),
+# QUELBY_BUILD_DIR (build/win) and QUELBY_EXE (build/win/quelby.exe). It
+# prints "N passed, N failed" and exits non-zero when a test failed; it has
+# 20 minutes. tests/fuzz/run.sh has 10 minutes and may print the same line.
+#
 # Every step runs even when an earlier one failed, as far as it can. The last
 # line is the sum of all results, "N passed, N failed"; the exit status is
 # non-zero when any step or test failed.
