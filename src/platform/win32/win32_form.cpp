@@ -742,7 +742,8 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   // window foreground right before TrackPopupMenu often closes the menu at
   // once; the hidden application window as the owner avoids both problems.
   HWND owner = ui_.appWindow();
-  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
+  HWND before = GetForegroundWindow();
+  if (before != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
@@ -752,6 +753,9 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
+  // The hidden window cannot take keys: when nothing else took the
+  // foreground, it goes back to the window that had it before.
+  if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
 }
 
 void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
