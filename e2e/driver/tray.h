@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace quelby::e2e {
 
@@ -24,5 +25,19 @@ void postTrayCallback(HWND notifier, std::uint32_t mouseMessage);
 // Real mouse input on the first icon of the tray window (xdotool).
 void trayDoubleClick();
 void trayRightClick();
+
+}  // namespace quelby::e2e
+
+namespace quelby::e2e {
+
+// The pop-up menu of process `pid` while it is open (class "#32768"), or nullptr.
+HWND openPopupMenu(std::uint32_t pid);
+// Waits for the pop-up menu of `pid` to open.
+HWND waitPopupMenu(std::uint32_t pid, double seconds = 10.0);
+// Clicks item `position` (from 0, separators counted) of an open pop-up menu
+// of `itemCount` items of which `separators` are separators, with the real
+// mouse. Other processes cannot read a menu, so the item is found by its
+// place: items and separators have their standard heights.
+void clickPopupItem(HWND menu, int position, const std::vector<bool>& isSeparator);
 
 }  // namespace quelby::e2e
