@@ -8,6 +8,7 @@ namespace quelby {
 class CodePage;
 class Desktop;
 class Files;
+class Keyboard;
 class Loop;
 class Protection;
 class Screen;
@@ -24,6 +25,7 @@ struct Services {
   // Each subsystem adds the services it needs below.
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Keyboard* keyboard = nullptr;      // keystroke injection (platform/keyboard.h)
 };
 
 }  // namespace quelby

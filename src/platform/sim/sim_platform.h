@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_shell.h"
@@ -13,7 +14,7 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage) {
+  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
@@ -22,6 +23,7 @@ class SimPlatform {
     services.codePage = &codePage;
     services.files = &files;
     services.protection = &protection;
+    services.keyboard = &keyboard;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -34,6 +36,7 @@ class SimPlatform {
   SimWindowApi windowApi;
   SimFiles files;
   SimProtection protection;
+  SimKeyboard keyboard;
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.
