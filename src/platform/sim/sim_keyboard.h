@@ -28,7 +28,10 @@ class SimKeyboard : public Keyboard {
   bool pressKey(KeyName key, std::string& error) override;
 
   const std::vector<KeyRecord>& log() const { return log_; }
-  void clear() { log_.clear(); }
+  void clear() {
+    log_.clear();
+    burstStarts_.clear();
+  }
   // What `window` received (every window when 0): characters as themselves,
   // Tab as "\t", Enter as "\r".
   std::string received(Handle window = 0) const;
