@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
+#include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
@@ -14,7 +15,9 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop) {
+  SimPlatform()
+      : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop), gdi(screen),
+        clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
@@ -24,6 +27,9 @@ class SimPlatform {
     services.files = &files;
     services.protection = &protection;
     services.keyboard = &keyboard;
+    services.gdi = &gdi;
+    services.clipboard = &clipboard;
+    desktop.gdi = &gdi;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -37,6 +43,8 @@ class SimPlatform {
   SimFiles files;
   SimProtection protection;
   SimKeyboard keyboard;
+  SimGdi gdi;
+  SimClipboard clipboard;
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.
