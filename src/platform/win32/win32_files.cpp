@@ -140,6 +140,11 @@ bool Win32Files::publish(const std::string& path, std::string_view content, bool
     }
     if (!file.close()) return fail("CloseHandle", GetLastError());
   }
+  // Windows refuses to rename over a read-only file; Wine does not, so the
+  // check is made here for both.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return fail("MoveFileExW", ERROR_ACCESS_DENIED);
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
   if (!MoveFileExW(temp, target.c_str(), flags)) {
     const DWORD code = GetLastError();
