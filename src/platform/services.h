@@ -9,6 +9,7 @@ class Clipboard;
 class CodePage;
 class Desktop;
 class Files;
+class Keyboard;
 class Gdi;
 class Loop;
 class Protection;
@@ -26,6 +27,7 @@ struct Services {
   // Each subsystem adds the services it needs below.
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Keyboard* keyboard = nullptr;      // keystroke injection (platform/keyboard.h)
   Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
   Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_shell.h"
@@ -14,7 +15,9 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), gdi(screen), clipboard(gdi) {
+  SimPlatform()
+      : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop), gdi(screen),
+        clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
@@ -23,6 +26,7 @@ class SimPlatform {
     services.codePage = &codePage;
     services.files = &files;
     services.protection = &protection;
+    services.keyboard = &keyboard;
     services.gdi = &gdi;
     services.clipboard = &clipboard;
     desktop.gdi = &gdi;
@@ -38,6 +42,7 @@ class SimPlatform {
   SimWindowApi windowApi;
   SimFiles files;
   SimProtection protection;
+  SimKeyboard keyboard;
   SimGdi gdi;
   SimClipboard clipboard;
   Services services;
