@@ -5,9 +5,11 @@
 
 namespace quelby {
 
+class Clipboard;
 class CodePage;
 class Desktop;
 class Files;
+class Gdi;
 class Loop;
 class Protection;
 class Screen;
@@ -24,6 +26,8 @@ struct Services {
   // Each subsystem adds the services it needs below.
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
+  Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };
 
 }  // namespace quelby
