@@ -3,8 +3,10 @@
 
 #include "platform/services.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_window_api.h"
 
@@ -19,6 +21,8 @@ class SimPlatform {
     services.ui = &desktop;
     services.desktop = &windowApi;
     services.codePage = &codePage;
+    services.files = &files;
+    services.protection = &protection;
     services.gdi = &gdi;
     services.clipboard = &clipboard;
     desktop.gdi = &gdi;
@@ -32,6 +36,8 @@ class SimPlatform {
   SimShell shell;
   SimCodePage codePage;
   SimWindowApi windowApi;
+  SimFiles files;
+  SimProtection protection;
   SimGdi gdi;
   SimClipboard clipboard;
   Services services;
