@@ -17,43 +17,12 @@
 #include <vector>
 
 #include "notes/navi_mod.h"
-#include "platform/codepage.h"
-#include "platform/desktop.h"
+#include "platform/win32/win32_codepage.h"
+#include "platform/win32/win32_desktop.h"
 
 using namespace quelby;
 
 namespace {
-
-// The top-level walk over the real window stack, the calls the finder makes.
-class WalkDesktop : public Desktop {
- public:
-  Handle getWindow(Handle window, unsigned command) override {
-    return reinterpret_cast<Handle>(GetWindow(hwnd(window), command));
-  }
-  std::int32_t getWindowLongA(Handle window, int index) override {
-    return static_cast<std::int32_t>(GetWindowLongA(hwnd(window), index));
-  }
-  int getWindowTextLengthA(Handle window) override { return GetWindowTextLengthA(hwnd(window)); }
-  int getWindowTextA(Handle window, char* buffer, int size) override {
-    return GetWindowTextA(hwnd(window), buffer, size);
-  }
-  bool setWindowPos(Handle, Handle, int, int, int, int, unsigned) override { return false; }
-  Handle foregroundWindow() override { return reinterpret_cast<Handle>(GetForegroundWindow()); }
-  bool setForegroundWindow(Handle) override { return false; }
-  bool hasKeyboardFocus(Handle) override { return false; }
-  bool isOwnWindow(Handle) override { return false; }
-  bool isWindow(Handle window) override { return IsWindow(hwnd(window)) != 0; }
-
- private:
-  static HWND hwnd(Handle h) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(h)); }
-};
-
-// Titles here are ASCII: the conversion is the identity.
-class AsciiCodePage : public CodePage {
- public:
-  std::string toAnsi(std::string_view utf8) const override { return std::string(utf8); }
-  std::string fromAnsi(std::string_view ansi) const override { return std::string(ansi); }
-};
 
 void pump() {
   MSG msg;
@@ -99,8 +68,8 @@ bool run(int above) {
   }
   pump();
 
-  WalkDesktop desktop;
-  AsciiCodePage codePage;
+  win32::Win32Desktop desktop;
+  win32::Win32CodePage codePage;
   const Handle ownHandle = reinterpret_cast<Handle>(own);
   std::string title = FindTopTitle(desktop, codePage, ownHandle);
   const int index = MatchTitle(title, notes);
