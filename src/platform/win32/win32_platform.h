@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/services.h"
+#include "platform/win32/win32_codepage.h"
+#include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_loop.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -32,6 +34,8 @@ class Win32Platform {
   std::unique_ptr<Win32Shell> shell_;
   // ---- services of the other subsystems (desktop, code page, files, ...) ----
   // Each one adds its member here and registers it in the constructor.
+  Win32Desktop desktop_;
+  Win32CodePage codePage_;
 };
 
 }  // namespace quelby::win32
