@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quelby::win32 {
@@ -44,7 +45,22 @@ Handle Win32Gdi::selectObject(Handle dc, Handle object) {
 
 bool Win32Gdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,
                       std::uint32_t rop) {
-  return BitBlt(as<HDC>(dst), x, y, width, height, as<HDC>(src), srcX, srcY, rop) != 0;
+  HDC source = as<HDC>(src);
+  if (source && GetObjectType(source) == OBJ_DC && GetDeviceCaps(source, TECHNOLOGY) == DT_RASDISPLAY) {
+    // From the screen, only the part of the rectangle that lies on it is
+    // copied and the rest of the destination is left as it is. Windows does
+    // that by itself; Wine fails the whole copy when any part lies off the
+    // screen, so the rectangle is cut to the screen here.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN), bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int cutLeft = srcX < left ? left - srcX : 0;
+    const int cutTop = srcY < top ? top - srcY : 0;
+    const int w = std::min(width, right - srcX) - cutLeft;
+    const int h = std::min(height, bottom - srcY) - cutTop;
+    if (w <= 0 || h <= 0) return true;  // nothing of it is on the screen
+    return BitBlt(as<HDC>(dst), x + cutLeft, y + cutTop, w, h, source, srcX + cutLeft, srcY + cutTop, rop) != 0;
+  }
+  return BitBlt(as<HDC>(dst), x, y, width, height, source, srcX, srcY, rop) != 0;
 }
 
 bool Win32Gdi::patBlt(Handle dc, int x, int y, int width, int height, std::uint32_t rop) {
