@@ -7,8 +7,10 @@ namespace quelby {
 
 class CodePage;
 class Desktop;
+class Launcher;
 class Files;
 class Loop;
+class Registry;
 class Protection;
 class Screen;
 class Shell;
@@ -22,6 +24,8 @@ struct Services {
   Desktop* desktop = nullptr;
   CodePage* codePage = nullptr;
   // Each subsystem adds the services it needs below.
+  Registry* registry = nullptr;  // About and Help: the browser's command
+  Launcher* launcher = nullptr;
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
 };

@@ -3,7 +3,9 @@
 
 #include "platform/services.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_window_api.h"
 
@@ -18,6 +20,8 @@ class SimPlatform {
     services.ui = &desktop;
     services.desktop = &windowApi;
     services.codePage = &codePage;
+    services.registry = &registry;
+    services.launcher = &launcher;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -28,6 +32,8 @@ class SimPlatform {
   SimShell shell;
   SimCodePage codePage;
   SimWindowApi windowApi;
+  SimRegistry registry;
+  SimLauncher launcher{loop};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.
