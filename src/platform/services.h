@@ -5,10 +5,12 @@
 
 namespace quelby {
 
+class Clipboard;
 class CodePage;
 class Desktop;
 class Launcher;
 class Files;
+class Gdi;
 class Loop;
 class Registry;
 class Protection;
@@ -28,6 +30,8 @@ struct Services {
   Launcher* launcher = nullptr;
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
+  Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };
 
 }  // namespace quelby

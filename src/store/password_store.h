@@ -55,7 +55,7 @@ class PasswordStore {
   StoreResult SaveData();
 
   // True when row `row` (1 to 24) holds a sealed password this program cannot
-  // read. Its bytes are written back unchanged at every save until the user
+  // read (or a plain one too long to be sealed). Its bytes are written back unchanged at every save until the user
   // enters a password for the row (a non-empty working cell in column 5).
   bool unreadable(int row) const { return unreadable_.at(row - 1); }
   // Why that password cannot be read, for a message ("" when readable).
