@@ -237,6 +237,11 @@ void Form::popupMenu(const std::string& menuName) {
   if (!destroyed_) peer_->popupMenu(menu(menuName));
 }
 
+void Form::paintPicture(const std::string& control, unsigned format, Handle picture, float widthTwips,
+                        float heightTwips) {
+  if (!destroyed_) peer_->paintPicture((*this)(control), format, picture, widthTwips, heightTwips);
+}
+
 void Form::destroy() {
   if (destroyed_) return;
   for (auto& [name, timer] : timers_) timer->setEnabled(false);

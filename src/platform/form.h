@@ -138,6 +138,13 @@ class FormPeer {
   // Shows `menu`'s items as a pop-up at the pointer. Returns when the menu has
   // closed, after the chosen item's handler has run.
   virtual void popupMenu(MenuItem& menu) = 0;
+  // Paints `picture`, a picture of clipboard format `format` (a bitmap or an
+  // enhanced metafile), into the picture area `control`: its top-left corner
+  // at the drawing origin just inside the border, stretched to the given
+  // size in twips, the whole picture as the source. Nothing is retained: a
+  // part that gets covered stays blank until the next paint.
+  virtual void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                            float heightTwips) = 0;
   // Destroys the real window. No event arrives after this.
   virtual void destroy() = 0;
 };
@@ -189,6 +196,8 @@ class Form {
   Handle controlHandle(const std::string& name, int index = -1) const;
   std::uint32_t iconHandle() const;
   void popupMenu(const std::string& menuName);
+  void paintPicture(const std::string& control, unsigned format, Handle picture, float widthTwips,
+                    float heightTwips);
 
   // Stops the timers and destroys the real window. The object may still be on
   // the call stack of one of its handlers, so it is freed later by its owner.

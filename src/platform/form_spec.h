@@ -85,6 +85,9 @@ struct FormSpec {
   bool maxButton = false;
   bool showInTaskbar = true;
   bool topMost = false;
+  // True: showing the window, moving it and clicking into it leave the
+  // activation (and the keyboard focus) where they are; only activate() takes it.
+  bool noActivate = false;
   int clientWidth = 0;   // twips
   int clientHeight = 0;  // twips
   // Where the window opens. Empty: the platform's default placement.

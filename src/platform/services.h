@@ -5,9 +5,13 @@
 
 namespace quelby {
 
+class Clipboard;
 class CodePage;
 class Desktop;
+class Files;
+class Gdi;
 class Loop;
+class Protection;
 class Screen;
 class Shell;
 class Ui;
@@ -20,6 +24,10 @@ struct Services {
   Desktop* desktop = nullptr;
   CodePage* codePage = nullptr;
   // Each subsystem adds the services it needs below.
+  Files* files = nullptr;            // list files and the key file (platform/files.h)
+  Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
+  Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };
 
 }  // namespace quelby

@@ -1,5 +1,14 @@
 #include "zoom/spot_zoom.h"
 
+#include "platform/clipboard.h"
+#include "platform/desktop.h"
+#include "platform/loop.h"
+#include "platform/screen.h"
+#include "shell/app.h"
+#include "zoom/gdi_owners.h"
+#include "zoom/screen_capture.h"
+#include "zoom/zoom_geometry.h"
+
 namespace quelby {
 
 FormSpec SpotZoom::makeSpec() {
@@ -9,14 +18,91 @@ FormSpec SpotZoom::makeSpec() {
   spec.frame = FrameStyle::None;
   spec.minButton = false;
   spec.showInTaskbar = false;
+  // The window only shows what lies under the pointer: the user keeps typing
+  // where they were while it follows the pointer.
+  spec.noActivate = true;
   spec.sizeIsOuter = true;
   spec.clientWidth = 1815;
   spec.clientHeight = 1185;
   spec.left = 6795;
   spec.top = 6120;
+
+  ControlSpec picture;
+  picture.name = "Picture1";
+  picture.kind = ControlKind::Picture;
+  picture.left = 0;
+  picture.top = 0;
+  picture.width = 1800;
+  picture.height = 1200;  // 15 twips taller than the window: the bottom row is cut off
+  picture.border = true;
+  spec.controls.push_back(picture);
+
+  ControlSpec timer;
+  timer.name = "tmrZoom";
+  timer.kind = ControlKind::Timer;
+  timer.interval = 300;
+  timer.enabled = true;
+  spec.controls.push_back(timer);
   return spec;
 }
 
-void SpotZoom::wire(Form&) {}
+void SpotZoom::wire(Form& form) { form.setTimerHandler("tmrZoom", [this] { tmrZoom_Timer(); }); }
+
+void SpotZoom::onLoad() {
+  paintWidth_ = zoomPaintWidth(services_.screen->twipsPerPixelX());
+  paintHeight_ = zoomPaintHeight(services_.screen->twipsPerPixelY());
+}
+
+Handle SpotZoom::clipboardOwner(Form& form) {
+  const Handle active = services_.desktop->foregroundWindow();
+  if (active && services_.desktop->isOwnWindow(active)) return active;
+  return form.handle();
+}
+
+bool SpotZoom::stillLoaded(Form& form) { return isLoaded() && &this->form() == &form && !form.destroyed(); }
+
+void SpotZoom::tmrZoom_Timer() {
+  if (inTick_ || !isLoaded()) return;
+  inTick_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inTick_};
+
+  Form& f = form();
+  services_.gdi->getCursorPos(point_);
+  const Screen& screen = *services_.screen;
+  const ZoomMetrics metrics{screen.twipsPerPixelX(), screen.twipsPerPixelY(),
+                            static_cast<double>(screen.widthTwips()), static_cast<double>(screen.heightTwips())};
+  const ZoomPlan plan = planZoomTick(point_, edgeCounter_, metrics);
+  point_ = plan.point;
+  edgeCounter_ = plan.edgeCounter;
+
+  if (plan.step == ZoomStep::Ask) {
+    f.activate();
+    const int answer = app_.message(kContinueZoomQuestion, MsgButtons::YesNo, 1);
+    if (answer == kIdNo && stillLoaded(f)) {
+      f.timer("tmrZoom").setEnabled(false);
+      unload();
+    }
+    return;
+  }
+
+  f.move(plan.left, plan.top);
+  services_.loop->doEvents();
+  if (!stillLoaded(f)) return;  // closed by a handler that ran meanwhile
+
+  Gdi& gdi = *services_.gdi;
+  Clipboard& clipboard = *services_.clipboard;
+  ScreenToClipboard(gdi, clipboard, clipboardOwner(f), plan.capture.left, plan.capture.top, plan.capture.right,
+                    plan.capture.bottom);
+
+  // With no picture on the clipboard (or the clipboard held by another
+  // program) the picture area keeps what it showed.
+  ClipboardSession session(clipboard, clipboardOwner(f));
+  if (!session.isOpen()) return;
+  const ClipboardPicture picture = clipboardPicture(clipboard);
+  if (picture.format) f.paintPicture("Picture1", picture.format, picture.handle, paintWidth_, paintHeight_);
+}
 
 }  // namespace quelby

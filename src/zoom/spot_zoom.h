@@ -1,17 +1,51 @@
-// SpotZoom: the window that follows the pointer and shows the screen around it magnified.
+// SpotZoom: the borderless window that follows the pointer and shows the
+// screen around it magnified twice. Every 300 ms its tick moves it beside the
+// pointer, copies the screen there to the clipboard and paints the
+// clipboard's picture at double size. Held at the left edge of the screen,
+// the pointer hides the window and then brings up the question whether to go
+// on; No closes it.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/gdi.h"
 #include "shell/window.h"
 
 namespace quelby {
+
+inline constexpr const char* kContinueZoomQuestion = "Do you want to continue zoom?";
 
 class SpotZoom : public Window {
  public:
   using Window::Window;
 
+  // Consecutive ticks with the pointer at the left edge (0, 1 or 2); it
+  // lives as long as the process, across closing and opening the window.
+  std::int16_t edgeCounter() const { return edgeCounter_; }
+  float paintWidth() const { return paintWidth_; }
+  float paintHeight() const { return paintHeight_; }
+
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
+  void onLoad() override;
+
+ private:
+  void tmrZoom_Timer();
+  // The window the clipboard is opened for: the program's active window, or
+  // this one when none of the program's windows is active.
+  Handle clipboardOwner(Form& form);
+  // True while `form` is still this window's loaded form.
+  bool stillLoaded(Form& form);
+
+  std::int16_t edgeCounter_ = 0;
+  float paintWidth_ = 0;
+  float paintHeight_ = 0;
+  // The pointer as the last tick left it (clamped): a failed read keeps it.
+  CursorPoint point_;
+  // A tick is running (in its message processing or its question); ticks
+  // that arrive meanwhile are skipped.
+  bool inTick_ = false;
 };
 
 }  // namespace quelby

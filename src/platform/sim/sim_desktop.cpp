@@ -81,7 +81,7 @@ void SimDesktop::detach(Handle handle) {
   if (active_ == handle) {
     active_ = 0;
     for (auto& w : windows_)
-      if (w.visible() && !w.minimized()) {
+      if (w.visible() && !w.minimized() && !w.refusesActivation()) {
         active_ = w.handle;
         break;
       }
@@ -141,6 +141,8 @@ TwipRect SimDesktop::frameExtra(const FormSpec& spec) const {
 
 // ---------------------------------------------------------------- SimFormPeer
 
+bool SimWindow::refusesActivation() const { return peer && peer->form().spec().noActivate; }
+
 SimFormPeer::SimFormPeer(SimDesktop& desktop, Form& form) : desktop_(desktop), form_(form) {
   const FormSpec& spec = form.spec();
   SimWindow w;
@@ -193,7 +195,10 @@ void SimFormPeer::show() {
   const bool first = !shownOnce_;
   shownOnce_ = true;
   w->style |= kWsVisible;
-  if (!w->minimized()) desktop_.activate(handle_);
+  if (form_.spec().noActivate)
+    desktop_.raise(handle_);
+  else if (!w->minimized())
+    desktop_.activate(handle_);
   if (first) form_.fireResize();
 }
 
@@ -204,7 +209,7 @@ void SimFormPeer::hide() {
   if (desktop_.active() == handle_) {
     Handle next = 0;
     for (auto& o : desktop_.windows())
-      if (o.handle != handle_ && o.visible() && !o.minimized()) {
+      if (o.handle != handle_ && o.visible() && !o.minimized() && !o.refusesActivation()) {
         next = o.handle;
         break;
       }
@@ -327,7 +332,7 @@ void SimFormPeer::userResize(int width, int height) { resizeTo(width, height); }
 
 void SimFormPeer::userClick(const std::string& name, int index) {
   Control& c = usable(name, index);
-  desktop_.activate(handle_);
+  if (!form_.spec().noActivate) desktop_.activate(handle_);
   if (c.kind() == ControlKind::CheckBox)
     c.userSetChecked(!c.checked());
   else

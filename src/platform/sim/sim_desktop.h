@@ -30,6 +30,17 @@ inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
 inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
 
 class SimFormPeer;
+class SimGdi;
+
+// What a picture area shows: its drawing surface inside the border, in pixels.
+struct SimSurface {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row; kSimBlank where nothing was painted
+  int paints = 0;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+inline constexpr std::uint32_t kSimBlank = 0xFF000000u;
 
 // One top-level window of the simulated desktop.
 struct SimWindow {
@@ -42,6 +53,8 @@ struct SimWindow {
   TwipRect rect;
   bool visible() const { return (style & kWsVisible) != 0; }
   bool minimized() const { return (style & kWsMinimize) != 0; }
+  // A window that is never activated by the system passing the activation on.
+  bool refusesActivation() const;
 };
 
 class SimScreen : public Screen {
@@ -80,6 +93,8 @@ class SimDesktop : public Ui {
   // Whether minimizing a window passes the activation to the next window below,
   // as Windows does (true) or leaves it where it was, as Wine does (false).
   bool passActivationOnMinimize = true;
+  // The pictures that paintPicture draws from.
+  SimGdi* gdi = nullptr;
 
   // The program's windows by form name (only loaded ones).
   SimFormPeer* peerOf(const std::string& formName);
@@ -128,6 +143,7 @@ class SimFormPeer : public FormPeer {
   Handle controlHandle(const Control& control) const override;
   std::uint32_t iconHandle() const override { return 0x5A11; }
   void popupMenu(MenuItem& menu) override;
+  void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips, float heightTwips) override;
   void destroy() override;
 
   Form& form() { return form_; }
@@ -137,6 +153,8 @@ class SimFormPeer : public FormPeer {
   // Every change handed to this peer, for tests that check nothing is re-applied.
   int changes() const { return changes_; }
   int moves() const { return moves_; }
+  // The drawing surface of the picture area `name`, blank until painted.
+  SimSurface& surface(const std::string& name, int index = -1);
 
   // Scripted choices for pop-up menus: the item chosen after `seconds` of
   // virtual time; an empty name dismisses the menu.
@@ -174,6 +192,7 @@ class SimFormPeer : public FormPeer {
   bool destroyed_ = false;
   int changes_ = 0;
   int moves_ = 0;
+  std::map<const Control*, SimSurface> surfaces_;
   std::deque<PopupChoice> popupChoices_;
   int popupsShown_ = 0;
   bool popupOpen_ = false;

@@ -3,7 +3,10 @@
 
 #include "platform/services.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_window_api.h"
 
@@ -11,13 +14,18 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage) {
+  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), gdi(screen), clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
     services.ui = &desktop;
     services.desktop = &windowApi;
     services.codePage = &codePage;
+    services.files = &files;
+    services.protection = &protection;
+    services.gdi = &gdi;
+    services.clipboard = &clipboard;
+    desktop.gdi = &gdi;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -28,6 +36,10 @@ class SimPlatform {
   SimShell shell;
   SimCodePage codePage;
   SimWindowApi windowApi;
+  SimFiles files;
+  SimProtection protection;
+  SimGdi gdi;
+  SimClipboard clipboard;
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.

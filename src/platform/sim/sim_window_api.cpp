@@ -64,6 +64,12 @@ std::string SimCodePage::toAnsi(std::string_view utf8) const {
       out += static_cast<char>(c);
       continue;
     }
+    // The five codes Windows-1252 leaves unassigned travel as the C1 control
+    // of the same value, both ways, as on Windows.
+    if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] == 0) {
+      out += static_cast<char>(c);
+      continue;
+    }
     auto it = std::find(kHigh.begin(), kHigh.end(), c);
     out += (c != 0 && it != kHigh.end()) ? static_cast<char>(0x80 + (it - kHigh.begin())) : '?';
   }

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Quelby need, when they
+# are missing. Does nothing when everything is there. Safe to run any number of
+# times; needs root or sudo only when something has to be installed.
+#
+#   bash scripts/bootstrap.sh
+set -euo pipefail
+
+# Host build and tests, the Windows cross build, Wine with a virtual display,
+# screenshots, the installer and the fuzz build.
+PACKAGES=(
+  cmake ninja-build g++
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64
+  wine64 fonts-wine libgnutls30
+  xvfb xdotool imagemagick
+  nsis zip
+  clang libclang-rt-14-dev
+  python3
+)
+
+# Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.
+case "$(uname -s)" in
+  MINGW* | MSYS* | CYGWIN*) exit 0 ;;
+esac
+
+if ! command -v dpkg >/dev/null 2>&1; then
+  echo "bootstrap: this is not a Debian-based system; install these packages by hand:" >&2
+  echo "  ${PACKAGES[*]}" >&2
+  exit 1
+fi
+
+# `dpkg -s` also knows packages that were removed but left their config
+# behind; only "install ok installed" counts.
+is_installed() {
+  local status
+  status="$(dpkg -s "$1" 2>/dev/null | sed -n 's/^Status: //p' || true)"
+  [[ "$status" == "install ok installed" ]]
+}
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  is_installed "$pkg" || missing+=("$pkg")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "bootstrap: installing ${missing[*]}"
+
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "bootstrap: not root and no sudo; as root, run:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+
+# Check that the install really brought everything.
+still=()
+for pkg in "${missing[@]}"; do
+  is_installed "$pkg" || still+=("$pkg")
+done
+if ((${#still[@]} > 0)); then
+  echo "bootstrap: still missing after install: ${still[*]}" >&2
+  exit 1
+fi
+echo "bootstrap: done"

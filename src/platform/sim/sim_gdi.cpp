@@ -1,0 +1,207 @@
+#include "platform/sim/sim_gdi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quelby::sim {
+
+// What a new bitmap holds before anything is drawn into it: not black, so a
+// test sees whether the capture cleared it.
+inline constexpr Pixel kFreshBitmap = 0x00CDCDCD;
+
+SimGdi::SimGdi(SimScreen& screen) : screen_(screen) {}
+
+void SimGdi::ensureScreen() {
+  if (screenW_ == screen_.widthPixels && screenH_ == screen_.heightPixels) return;
+  screenW_ = screen_.widthPixels;
+  screenH_ = screen_.heightPixels;
+  screenPixels_.assign(static_cast<std::size_t>(screenW_) * screenH_, 0x00808080);
+}
+
+Pixel SimGdi::screenPixel(int x, int y) {
+  ensureScreen();
+  if (x < 0 || y < 0 || x >= screenW_ || y >= screenH_) return 0;
+  return screenPixels_[static_cast<std::size_t>(y) * screenW_ + x];
+}
+
+void SimGdi::setScreenPixel(int x, int y, Pixel colour) {
+  ensureScreen();
+  if (x < 0 || y < 0 || x >= screenW_ || y >= screenH_) return;
+  screenPixels_[static_cast<std::size_t>(y) * screenW_ + x] = colour;
+}
+
+void SimGdi::paintTestPattern() {
+  ensureScreen();
+  for (int y = 0; y < screenH_; ++y)
+    for (int x = 0; x < screenW_; ++x) screenPixels_[static_cast<std::size_t>(y) * screenW_ + x] = testPattern(x, y);
+}
+
+bool SimGdi::getCursorPos(CursorPoint& point) {
+  ++cursorReads;
+  if (cursorFails) return false;
+  point = cursor;
+  return true;
+}
+
+Handle SimGdi::createDCA(const char* driver, const char* device, const char* output, const void* initData) {
+  if (failCreateDC || !driver || std::strcmp(driver, "DISPLAY") != 0 || device || output || initData) return 0;
+  const Handle h = next();
+  dcs_[h] = Dc{true, 0};
+  displayDcs.push_back(h);
+  return h;
+}
+
+Handle SimGdi::createCompatibleDC(Handle dc) {
+  if (failCreateDC || (dc && !dcs_.count(dc))) return 0;
+  const Handle h = next();
+  dcs_[h] = Dc{false, kSimStockBitmap};
+  return h;
+}
+
+Handle SimGdi::createCompatibleBitmap(Handle dc, int width, int height) {
+  if (failCreateBitmap || !dcs_.count(dc) || width <= 0 || height <= 0) return 0;
+  const Handle h = next();
+  SimBitmap b;
+  b.width = width;
+  b.height = height;
+  b.pixels.assign(static_cast<std::size_t>(width) * height, kFreshBitmap);
+  bitmaps_[h] = std::move(b);
+  return h;
+}
+
+Handle SimGdi::makeBitmap(int width, int height, Pixel colour) {
+  const Handle h = next();
+  SimBitmap b;
+  b.width = width;
+  b.height = height;
+  b.pixels.assign(static_cast<std::size_t>(width) * height, colour);
+  bitmaps_[h] = std::move(b);
+  return h;
+}
+
+const SimBitmap* SimGdi::bitmap(Handle handle) const {
+  auto it = bitmaps_.find(handle);
+  return it == bitmaps_.end() ? nullptr : &it->second;
+}
+
+bool SimGdi::isSelected(Handle object) const {
+  return std::any_of(dcs_.begin(), dcs_.end(), [&](auto& d) { return d.second.selected == object; });
+}
+
+Handle SimGdi::selectObject(Handle dc, Handle object) {
+  auto it = dcs_.find(dc);
+  if (it == dcs_.end() || it->second.display) return 0;
+  if (object != kSimStockBitmap && !bitmaps_.count(object)) return 0;
+  // A bitmap can be selected into one memory context at a time.
+  if (object != kSimStockBitmap && isSelected(object) && it->second.selected != object) return 0;
+  const Handle previous = it->second.selected;
+  it->second.selected = object;
+  return previous;
+}
+
+bool SimGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,
+                    std::uint32_t rop) {
+  ++blits;
+  auto d = dcs_.find(dst);
+  auto s = dcs_.find(src);
+  if (d == dcs_.end() || s == dcs_.end() || rop != kSrcCopy || d->second.display || !s->second.display) return false;
+  auto b = bitmaps_.find(d->second.selected);
+  if (b == bitmaps_.end()) return false;
+  ensureScreen();
+  // Only the part of the source that lies on the screen is copied.
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const int sx = srcX + i, sy = srcY + j, dx = x + i, dy = y + j;
+      if (sx < 0 || sy < 0 || sx >= screenW_ || sy >= screenH_) continue;
+      if (dx < 0 || dy < 0 || dx >= b->second.width || dy >= b->second.height) continue;
+      b->second.pixels[static_cast<std::size_t>(dy) * b->second.width + dx] =
+          screenPixels_[static_cast<std::size_t>(sy) * screenW_ + sx];
+    }
+  return true;
+}
+
+bool SimGdi::patBlt(Handle dc, int x, int y, int width, int height, std::uint32_t rop) {
+  auto d = dcs_.find(dc);
+  if (d == dcs_.end() || rop != kBlackness) return false;
+  auto b = bitmaps_.find(d->second.selected);
+  if (b == bitmaps_.end()) return false;
+  for (int j = std::max(0, y); j < std::min(b->second.height, y + height); ++j)
+    for (int i = std::max(0, x); i < std::min(b->second.width, x + width); ++i)
+      b->second.pixels[static_cast<std::size_t>(j) * b->second.width + i] = 0;
+  return true;
+}
+
+bool SimGdi::deleteObject(Handle object) {
+  if (!bitmaps_.count(object)) return false;
+  if (isSelected(object)) {
+    // The real system refuses, and the bitmap leaks.
+    ++faults_;
+    return false;
+  }
+  bitmaps_.erase(object);
+  return true;
+}
+
+void SimGdi::freeOwned(Handle object) { bitmaps_.erase(object); }
+
+bool SimGdi::deleteDC(Handle dc) {
+  if (!dcs_.erase(dc)) return false;
+  deletedDcs.push_back(dc);
+  return true;
+}
+
+// ---------------------------------------------------------------- SimClipboard
+
+SimClipboard::~SimClipboard() = default;
+
+bool SimClipboard::openClipboard(Handle owner) {
+  if (heldByOther || open_) return false;
+  open_ = true;
+  owner_ = owner;
+  ++opens_;
+  openOwners.push_back(owner);
+  return true;
+}
+
+void SimClipboard::freeAll() {
+  for (auto& [format, object] : contents_)
+    if (format == kCfBitmap) gdi_.freeOwned(object);
+  contents_.clear();
+}
+
+bool SimClipboard::emptyClipboard() {
+  if (!open_) return false;
+  freeAll();
+  return true;
+}
+
+Handle SimClipboard::setClipboardData(unsigned format, Handle object) {
+  if (!open_ || refuseData) {
+    refuseData = false;
+    return 0;
+  }
+  if (format == kCfBitmap && (!gdi_.isBitmap(object) || gdi_.isSelected(object))) return 0;
+  auto it = contents_.find(format);
+  if (it != contents_.end() && it->second != object && format == kCfBitmap) gdi_.freeOwned(it->second);
+  contents_[format] = object;
+  return object;
+}
+
+Handle SimClipboard::getClipboardData(unsigned format) {
+  if (!open_) return 0;
+  auto it = contents_.find(format);
+  return it == contents_.end() ? 0 : it->second;
+}
+
+bool SimClipboard::closeClipboard() {
+  if (!open_) return false;
+  open_ = false;
+  return true;
+}
+
+void SimClipboard::putForeign(unsigned format, Handle object) {
+  freeAll();
+  contents_[format] = object;
+}
+
+}  // namespace quelby::sim

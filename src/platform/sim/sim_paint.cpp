@@ -1,0 +1,53 @@
+// Painting pictures into the simulated picture areas.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/clipboard.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_gdi.h"
+
+namespace quelby::sim {
+
+namespace {
+
+// The standard sunken border of a picture area, in pixels on each side.
+constexpr int kPictureBorder = 2;
+
+}  // namespace
+
+SimSurface& SimFormPeer::surface(const std::string& name, int index) {
+  Control& control = form_(name, index);
+  if (control.kind() != ControlKind::Picture) throw std::logic_error(name + " is not a picture area");
+  SimSurface& s = surfaces_[&control];
+  if (s.pixels.empty()) {
+    const ControlSpec& spec = control.spec();
+    const int border = spec.border ? kPictureBorder : 0;
+    s.width = std::max(0, spec.width / desktop_.screen().tppX - 2 * border);
+    s.height = std::max(0, spec.height / desktop_.screen().tppY - 2 * border);
+    s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, kSimBlank);
+  }
+  return s;
+}
+
+void SimFormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                               float heightTwips) {
+  if (destroyed_ || !desktop_.gdi) return;
+  if (format != kCfBitmap) throw std::logic_error("the simulated desktop paints bitmaps only");
+  const SimBitmap* bitmap = desktop_.gdi->bitmap(picture);
+  if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return;
+  SimSurface& s = surface(control.name(), control.index());
+  const int dstW = static_cast<int>(std::lround(widthTwips / static_cast<float>(desktop_.screen().tppX)));
+  const int dstH = static_cast<int>(std::lround(heightTwips / static_cast<float>(desktop_.screen().tppY)));
+  if (dstW <= 0 || dstH <= 0) return;
+  ++s.paints;
+  // Nearest-neighbour stretch of the whole picture to dstW x dstH, clipped to the surface.
+  for (int y = 0; y < std::min(dstH, s.height); ++y)
+    for (int x = 0; x < std::min(dstW, s.width); ++x) {
+      const int sx = static_cast<int>(static_cast<long long>(x) * bitmap->width / dstW);
+      const int sy = static_cast<int>(static_cast<long long>(y) * bitmap->height / dstH);
+      s.pixels[static_cast<std::size_t>(y) * s.width + x] = bitmap->at(sx, sy);
+    }
+}
+
+}  // namespace quelby::sim

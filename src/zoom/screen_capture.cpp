@@ -1,0 +1,34 @@
+#include "zoom/screen_capture.h"
+
+#include "zoom/gdi_owners.h"
+
+namespace quelby {
+
+void ScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
+                       std::int32_t right, std::int32_t bottom) {
+  const int width = right - left;
+  const int height = bottom - top;
+  // Declared in this order, the owners free the bitmap (when the clipboard
+  // did not take it), then the memory context, then the display context.
+  ScopedDc screen(gdi, gdi.createDCA("DISPLAY", nullptr, nullptr, nullptr));
+  ScopedDc memory(gdi, gdi.createCompatibleDC(screen.get()));
+  ScopedGdiObject bitmap(gdi, gdi.createCompatibleBitmap(screen.get(), width, height));
+  {
+    ScopedSelection selected(gdi, memory.get(), bitmap.get());
+    // A new bitmap's contents are undefined and the copy leaves the part of
+    // the rectangle that lies off the screen untouched: start from black.
+    gdi.patBlt(memory.get(), 0, 0, width, height, kBlackness);
+    gdi.bitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, kSrcCopy);
+  }
+  ClipboardSession session(clipboard, owner);
+  clipboard.emptyClipboard();
+  if (bitmap.get() && clipboard.setClipboardData(kCfBitmap, bitmap.get())) bitmap.release();
+}
+
+ClipboardPicture clipboardPicture(Clipboard& clipboard) {
+  if (Handle bitmap = clipboard.getClipboardData(kCfBitmap)) return {kCfBitmap, bitmap};
+  if (Handle metafile = clipboard.getClipboardData(kCfEnhMetafile)) return {kCfEnhMetafile, metafile};
+  return {};
+}
+
+}  // namespace quelby

@@ -1,0 +1,283 @@
+// The notes' list files on the simulated file system: byte-exact images,
+// backups, failures and bad input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_window_api.h"
+#include "store/list_record.h"
+#include "store/notes_store.h"
+#include "store_test_util.h"
+
+using namespace quelby;
+using namespace quelby::sim;
+using quelby::testing::fileImage;
+using quelby::testing::record;
+
+namespace {
+
+class NotesStoreTest : public ::testing::Test {
+ protected:
+  const std::string& dat() { return files.content("navilist.dat"); }
+  const std::string& bak() { return files.content("navilist.bak"); }
+
+  SimFiles files;
+  SimCodePage codePage;
+  NotesStore store{files, codePage};
+};
+
+TEST_F(NotesStoreTest, MissingFileIsCreatedEmptyAndTheFirstSaveWritesBothFilesWhole) {
+  ASSERT_TRUE(store.load().ok);
+  ASSERT_TRUE(files.exists("navilist.dat"));
+  EXPECT_EQ(dat().size(), 0u);
+  EXPECT_FALSE(files.exists("navilist.bak"));
+  EXPECT_EQ(store.working(), EntryTable{});
+
+  ASSERT_TRUE(store.saveBackup().ok);
+  store.working().cell(1, 1) = "Untitled - Notepad";
+  store.working().cell(1, 5) = "Caf\xC3\xA9 note";
+  ASSERT_TRUE(store.saveData().ok);
+
+  // The backup: zero bytes in records 1 to 9, then 24 rows of spaces.
+  std::string backup(4608, '\0');
+  backup += std::string(24 * 512, ' ');
+  EXPECT_EQ(bak(), backup);
+
+  std::string data = backup;
+  data.replace(4608, 18, "Untitled - Notepad");
+  data.replace(4608 + 186, 9, "Caf\xE9 note");
+  EXPECT_EQ(dat().size(), 16896u);
+  EXPECT_TRUE(dat() == data);
+}
+
+TEST_F(NotesStoreTest, ReadsTrimmedTextsFromAHandMadeFile) {
+  files.put("navilist.dat",
+            fileImage({{10, record({"  Inbox - Mail  ", "", "", "", " check the  folder ", ""})},
+                       {12, std::string(1, '\0') + "junk after a NUL"},
+                       {14, record({"Caf\xE9", "", "", "", "", "keep"})},
+                       {33, "Last row, cut short"}},
+                      16384 + 19));
+  ASSERT_TRUE(store.load().ok);
+  const EntryTable& w = store.working();
+  EXPECT_EQ(w.cell(1, 1), "Inbox - Mail");
+  EXPECT_EQ(w.cell(1, 5), "check the  folder");
+  EXPECT_EQ(w.cell(3, 1), "");  // first byte 0
+  EXPECT_EQ(w.cell(5, 1), "Caf\xC3\xA9");
+  EXPECT_EQ(w.cell(5, 6), "keep");
+  EXPECT_EQ(w.cell(24, 1), std::string("Last row, cut short") + std::string(81, '\0'));
+  EXPECT_EQ(w.cell(24, 2), "");
+  EXPECT_EQ(store.stored().cell(1, 1).size(), 100u);  // stored at full width
+}
+
+TEST_F(NotesStoreTest, BytesOutsideTheRowsStayAsTheyWere) {
+  std::mt19937 random(7);
+  std::string original(40 * 512 + 100, '\0');
+  for (char& ch : original) ch = static_cast<char>(random());
+  files.put("navilist.dat", original);
+  ASSERT_TRUE(store.load().ok);
+  store.working().cell(2, 1) = "new title";
+  ASSERT_TRUE(store.saveBackup().ok);  // no backup yet: created from zero bytes
+  ASSERT_TRUE(store.saveData().ok);
+  ASSERT_EQ(dat().size(), original.size());
+  EXPECT_TRUE(dat().substr(0, 4608) == original.substr(0, 4608));
+  EXPECT_TRUE(dat().substr(16896) == original.substr(16896));
+  EXPECT_EQ(dat().substr(rowOffset(2), 100), "new title" + std::string(91, ' '));
+  EXPECT_EQ(bak().size(), 16896u);
+  EXPECT_EQ(bak().substr(0, 4608), std::string(4608, '\0'));
+}
+
+TEST_F(NotesStoreTest, TheBackupHoldsTheStateBeforeEachChange) {
+  ASSERT_TRUE(store.load().ok);
+  auto change = [&](const std::string& title) {
+    ASSERT_TRUE(store.saveBackup().ok);
+    store.working().cell(1, 1) = title;
+    store.working().cell(1, 5) = "note";
+    ASSERT_TRUE(store.saveData().ok);
+  };
+  change("first");
+  change("second");
+  EXPECT_EQ(bak().substr(rowOffset(1), 5), "first");
+  EXPECT_EQ(dat().substr(rowOffset(1), 6), "second");
+  // Two saves without a change leave both files holding the same entries.
+  ASSERT_TRUE(store.saveBackup().ok);
+  ASSERT_TRUE(store.saveData().ok);
+  EXPECT_EQ(bak(), dat());
+}
+
+TEST_F(NotesStoreTest, ALongTextIsCutInTheFileAndKeptWholeInTheWindow) {
+  ASSERT_TRUE(store.load().ok);
+  const std::string longTitle(150, 'T');
+  store.working().cell(1, 1) = longTitle;
+  ASSERT_TRUE(store.saveData().ok);
+  EXPECT_EQ(dat().substr(rowOffset(1), 100), std::string(100, 'T'));
+  EXPECT_EQ(dat().substr(rowOffset(1) + 100, 50), std::string(50, ' '));
+  EXPECT_EQ(store.working().cell(1, 1), longTitle);
+  ASSERT_TRUE(store.load().ok);
+  EXPECT_EQ(store.working().cell(1, 1), std::string(100, 'T'));
+}
+
+TEST_F(NotesStoreTest, AFileOfRandomBytesLoadsAndSavesWithoutLoss) {
+  std::mt19937 random(42);
+  for (std::size_t size : {0u, 1u, 4607u, 4608u, 5000u, 16895u, 16896u, 16897u, 70000u}) {
+    std::string original(size, '\0');
+    for (char& ch : original) ch = static_cast<char>(random());
+    files.put("navilist.dat", original);
+    ASSERT_TRUE(store.load().ok) << size;
+    ASSERT_TRUE(store.saveData().ok) << size;
+    const std::string& out = dat();
+    ASSERT_EQ(out.size(), std::max<std::size_t>(size, 16896)) << size;
+    EXPECT_TRUE(out.substr(0, std::min<std::size_t>(size, 4608)) == original.substr(0, std::min<std::size_t>(size, 4608)));
+    if (size > 16896) {
+      EXPECT_TRUE(out.substr(16896) == original.substr(16896));
+    }
+    // Whatever was read comes back the same after a second load.
+    const EntryTable first = store.working();
+    ASSERT_TRUE(store.load().ok);
+    EXPECT_EQ(store.working(), first) << size;
+  }
+}
+
+struct BadFile {
+  const char* name;
+  void (*make)(SimFiles&);
+  const char* reason;
+};
+
+TEST_F(NotesStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
+  const BadFile cases[] = {
+      {"a folder of that name", [](SimFiles& f) { f.addFolder("navilist.dat"); }, "Access is denied."},
+      {"held open by another process",
+       [](SimFiles& f) {
+         f.put("navilist.dat", fileImage({{10, record({"kept", "", "", "", "secret", ""})}}));
+         f.holdOpen("navilist.dat");
+       },
+       "being used by another process"},
+  };
+  for (const auto& c : cases) {
+    SimFiles files;
+    NotesStore store(files, codePage);
+    c.make(files);
+    const StoreResult load = store.load();
+    EXPECT_FALSE(load.ok) << c.name;
+    EXPECT_NE(load.message.find("navilist.dat"), std::string::npos) << load.message;
+    EXPECT_NE(load.message.find(c.reason), std::string::npos) << load.message;
+    EXPECT_TRUE(store.loadFailed());
+    store.working().cell(1, 1) = "added while unread";
+    const int replaces = files.replaces;
+    const StoreResult backup = store.saveBackup();
+    const StoreResult data = store.saveData();
+    EXPECT_FALSE(backup.ok);
+    EXPECT_FALSE(data.ok);
+    EXPECT_TRUE(backup.message.empty() && data.message.empty()) << "the load already told the user";
+    EXPECT_EQ(files.replaces, replaces) << c.name;
+    EXPECT_FALSE(files.exists("navilist.bak")) << c.name;
+  }
+}
+
+TEST_F(NotesStoreTest, AFailedLoadKeepsTheTablesAndALaterLoadLiftsTheBan) {
+  files.put("navilist.dat", fileImage({{10, record({"Title", "", "", "", "Text", ""})}}));
+  ASSERT_TRUE(store.load().ok);
+  files.holdOpen("navilist.dat");
+  EXPECT_FALSE(store.load().ok);
+  EXPECT_EQ(store.working().cell(1, 1), "Title");  // kept from the earlier load
+  files.holdOpen("navilist.dat", false);
+  ASSERT_TRUE(store.load().ok);
+  store.working().cell(2, 1) = "Second";
+  EXPECT_TRUE(store.saveData().ok);
+  EXPECT_EQ(dat().substr(rowOffset(2), 6), "Second");
+}
+
+TEST_F(NotesStoreTest, AReadOnlyFileIsReportedAndTheNextChangeWritesAgain) {
+  const std::string original = fileImage({{10, record({"Title", "", "", "", "Text", ""})}});
+  files.put("navilist.dat", original);
+  ASSERT_TRUE(store.load().ok);
+  files.setReadOnly("navilist.dat");
+  ASSERT_TRUE(store.saveBackup().ok);
+  store.working().cell(1, 5) = "changed";
+  const StoreResult r = store.saveData();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("navilist.dat"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
+  EXPECT_TRUE(dat() == original);
+  EXPECT_EQ(store.working().cell(1, 5), "changed");
+  EXPECT_EQ(storedToWorking(store.stored().cell(1, 5)), "Text");  // as before the failed save
+  files.setReadOnly("navilist.dat", false);
+  ASSERT_TRUE(store.saveBackup().ok);
+  ASSERT_TRUE(store.saveData().ok);
+  EXPECT_EQ(dat().substr(rowOffset(1) + 186, 7), "changed");
+}
+
+TEST_F(NotesStoreTest, ADiskThatFillsLeavesTheOldFile) {
+  const std::string original = fileImage({{10, record({"Title", "", "", "", "Text", ""})}});
+  files.put("navilist.dat", original);
+  ASSERT_TRUE(store.load().ok);
+  files.capacity = files.used() + 10000;  // room for part of the new image only
+  store.working().cell(1, 5) = "changed";
+  const StoreResult r = store.saveData();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("not enough space"), std::string::npos) << r.message;
+  EXPECT_TRUE(dat() == original);
+  EXPECT_EQ(files.names().size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyNew) {
+  const std::string oldData = fileImage({{10, record({"Old", "", "", "", "old note", ""})}}, 20000, 'x');
+  const std::string oldBackup = fileImage({{10, record({"Older", "", "", "", "older note", ""})}});
+  auto run = [&](SimFiles& files, NotesStore& store) {
+    files.put("navilist.dat", oldData);
+    files.put("navilist.bak", oldBackup);
+    EXPECT_TRUE(store.load().ok);
+    const StoreResult b = store.saveBackup();
+    store.working().cell(1, 1) = "New";
+    store.working().cell(1, 5) = "new note";
+    const StoreResult d = store.saveData();
+    return b.ok && d.ok;
+  };
+  // A clean run gives the new images and the number of steps.
+  SimFiles clean;
+  NotesStore cleanStore(clean, codePage);
+  ASSERT_TRUE(run(clean, cleanStore));
+  const std::string newData = clean.content("navilist.dat");
+  const std::string newBackup = clean.content("navilist.bak");
+  ASSERT_NE(newData, oldData);
+  ASSERT_NE(newBackup, oldBackup);
+  const int steps = clean.stepsTaken;
+  ASSERT_GE(steps, 8);
+  for (int crash = 0; crash < 2; ++crash)
+    for (int k = 1; k <= steps; ++k) {
+      SimFiles files;
+      NotesStore store(files, codePage);
+      (crash ? files.crashAtStep : files.failAtStep) = k;
+      bool ok = false;
+      try {
+        ok = run(files, store);
+      } catch (const SimCrash&) {
+        EXPECT_TRUE(crash) << k;
+      }
+      EXPECT_FALSE(ok) << k;
+      const std::string& d = files.content("navilist.dat");
+      const std::string& b = files.content("navilist.bak");
+      EXPECT_TRUE(d == oldData || d == newData) << "step " << k;
+      EXPECT_TRUE(b == oldBackup || b == newBackup) << "step " << k;
+      // The backup is written first: a crash before it is in place never
+      // reaches the data file. (After a reported failure of the backup the
+      // data file is still written, so the user's change is kept.)
+      if (crash && b == oldBackup) {
+        EXPECT_TRUE(d == oldData) << "step " << k;
+      }
+    }
+  // A short write at any byte of the image is a failure too.
+  for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{16895},
+                         std::size_t{19999}}) {
+    SimFiles files;
+    NotesStore store(files, codePage);
+    files.failAtByte = at;
+    EXPECT_FALSE(run(files, store)) << at;
+    EXPECT_TRUE(files.content("navilist.dat") == oldData) << at;
+    const std::string& b = files.content("navilist.bak");
+    EXPECT_TRUE(at < 16896 ? b == oldBackup : b == newBackup) << at;  // the backup image is 16896 bytes
+  }
+}
+
+}  // namespace
