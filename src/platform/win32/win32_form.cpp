@@ -1,4 +1,5 @@
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_paint.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -692,6 +693,14 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
   fireResizeIfChanged();
 }
 
+void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                                 float heightTwips) {
+  ControlWindow* cw = byControl(control);
+  if (destroyed_ || !cw || !cw->hwnd) return;
+  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
+                    ui_.screen().twipsPerPixelY());
+}
+
 TwipRect Win32FormPeer::outerRect() const {
   if (destroyed_ || !hwnd_) return {};
   RECT r;
@@ -756,36 +765,6 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   // The hidden window cannot take keys: when nothing else took the
   // foreground, it goes back to the window that had it before.
   if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
-}
-
-void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
-                                 float heightTwips) {
-  ControlWindow* cw = byControl(control);
-  if (destroyed_ || !cw || !cw->hwnd || !picture) return;
-  const int width = static_cast<int>(std::lround(widthTwips / static_cast<float>(ui_.screen().twipsPerPixelX())));
-  const int height = static_cast<int>(std::lround(heightTwips / static_cast<float>(ui_.screen().twipsPerPixelY())));
-  if (width <= 0 || height <= 0) return;
-  // The client DC starts just inside the sunken border.
-  HDC dc = GetDC(cw->hwnd);
-  if (!dc) return;
-  const UINT_PTR raw = static_cast<UINT_PTR>(picture);
-  if (format == CF_BITMAP) {
-    auto* bitmap = reinterpret_cast<HBITMAP>(raw);
-    BITMAP bm{};
-    if (GetObjectW(bitmap, sizeof bm, &bm) && bm.bmWidth > 0 && bm.bmHeight > 0) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, bitmap);
-      // Whole source pixels: a magnified picture shows crisp blocks.
-      SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, 0, 0, width, height, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
-    }
-  } else if (format == CF_ENHMETAFILE) {
-    const RECT r{0, 0, width, height};
-    PlayEnhMetaFile(dc, reinterpret_cast<HENHMETAFILE>(raw), &r);
-  }
-  ReleaseDC(cw->hwnd, dc);
 }
 
 void Win32FormPeer::destroy() {

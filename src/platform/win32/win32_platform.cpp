@@ -13,8 +13,13 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   services.ui = ui_.get();
   services.shell = shell_.get();
   // ---- services of the other subsystems: register them here ----
-  // services.desktop  = ...;  (Win32Desktop, win32_desktop.h)
-  // services.codePage = ...;  (Win32CodePage, win32_codepage.h)
+  services.desktop = &desktop_;
+  services.codePage = &codePage_;
+  services.files = &files_;
+  services.protection = &protection_;
+  services.keyboard = &keyboard_;
+  services.gdi = &gdi_;
+  services.clipboard = &clipboard_;
 }
 
 Win32Platform::~Win32Platform() = default;
