@@ -670,10 +670,8 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // Minimizing or restoring a hidden window would show it: the state is
     // kept and applied when the window is shown.
     pendingState_ = wanted;
-    if (shownOnce_) {
-      lastState_ = wanted;
-      form_.fireResize();
-    }
+    lastState_ = wanted;
+    form_.fireResize();
     return;
   }
   if (wanted == WindowState::Minimized) {
