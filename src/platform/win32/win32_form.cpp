@@ -1095,6 +1095,17 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       restoreFocus();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager's request to move the focus (Tab, Shift+Tab):
+      // the next or previous control that takes the keyboard, or the one given.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
+      if (target) {
+        SetFocus(target);
+        // As in a dialog, an edit the Tab key lands in has its text selected.
+        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
     case DM_GETDEFID: {
       ControlWindow* button = defaultButton();
       if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))
