@@ -199,8 +199,9 @@ wine_start() {
   esac
   export DISPLAY="$_qw_display"
   export WINEDEBUG=-all
-  # Never offer to install Mono or Gecko.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko offers, and no debugger: a program that crashes ends
+  # at once instead of leaving winedbg waiting (and holding its output open).
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
   if [[ -n "$keep_prefix" ]]; then
     _qw_prefix="$keep_prefix"
