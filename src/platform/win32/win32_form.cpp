@@ -188,6 +188,8 @@ void Win32FormPeer::createWindow() {
       break;
   }
   if (spec.topMost) ex |= WS_EX_TOPMOST;
+  // Showing it, moving it or clicking into it leaves the activation alone.
+  if (spec.noActivate) ex |= WS_EX_NOACTIVATE;
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
   HWND owner = nullptr;
@@ -632,6 +634,8 @@ void Win32FormPeer::show() {
     }
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+  } else if (form_.spec().noActivate) {
+    ShowWindow(hwnd_, SW_SHOWNA);
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -666,10 +670,8 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // Minimizing or restoring a hidden window would show it: the state is
     // kept and applied when the window is shown.
     pendingState_ = wanted;
-    if (shownOnce_) {
-      lastState_ = wanted;
-      form_.fireResize();
-    }
+    lastState_ = wanted;
+    form_.fireResize();
     return;
   }
   if (wanted == WindowState::Minimized) {
@@ -747,7 +749,8 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   // window foreground right before TrackPopupMenu often closes the menu at
   // once; the hidden application window as the owner avoids both problems.
   HWND owner = ui_.appWindow();
-  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
+  HWND before = GetForegroundWindow();
+  if (before != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
@@ -757,6 +760,9 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
+  // The hidden window cannot take keys: when nothing else took the
+  // foreground, it goes back to the window that had it before.
+  if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
 }
 
 void Win32FormPeer::destroy() {
@@ -1064,6 +1070,9 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case WM_MOUSEACTIVATE:
+      if (form_.spec().noActivate) return MA_NOACTIVATE;
+      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();

@@ -18,6 +18,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   services.files = &files_;
   services.protection = &protection_;
   services.keyboard = &keyboard_;
+  services.gdi = &gdi_;
+  services.clipboard = &clipboard_;
 }
 
 Win32Platform::~Win32Platform() = default;

@@ -11,6 +11,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_keyboard.h"
+#include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_loop.h"
 #include "platform/win32/win32_protection.h"
 #include "platform/win32/win32_screen.h"
@@ -42,6 +43,8 @@ class Win32Platform {
   Win32Files files_;
   Win32Protection protection_;
   Win32Keyboard keyboard_;
+  Win32Gdi gdi_;
+  Win32Clipboard clipboard_;
 };
 
 }  // namespace quelby::win32
