@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       const double unix0 = unixCpuSeconds(quelbyExe());
       const double t0 = now();
       pass.click("cmdNavi", 0);
-      waitFor("Enter in the target", [&] { return hasKeyDown(target, VK_RETURN); }, 10.0);
+      waitForEnter(target, app.pid());
       // The sequence ends when the Enter has been handled; the program then
       // only waits for the receiver's answer, which the wait below covers.
       pause(0.05);
