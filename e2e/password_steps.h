@@ -73,15 +73,17 @@ void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const st
 // Waits until the target has received the final Enter; fails early, with
 // its text, when the program shows a message instead.
 inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double seconds = 10.0) {
-  waitFor(
-      "Enter in the target",
-      [&] {
-        if (hasKeyDown(target, VK_RETURN)) return true;
-        const MsgBox box = findMessageBox(pid);
-        if (box.window) fail("the program said \"" + box.text + "\"; the target received \"" + target.typed() + "\"");
-        return false;
-      },
-      seconds);
+  const double deadline = now() + seconds;
+  while (!hasKeyDown(target, VK_RETURN)) {
+    const MsgBox box = findMessageBox(pid);
+    if (box.window) fail("the program said \"" + box.text + "\"; the target received \"" + target.typed() + "\"");
+    if (now() >= deadline) {
+      HWND foreground = ::GetForegroundWindow();
+      fail("no Enter in the target after " + formatSeconds(seconds) + " s; it received \"" + target.typed() +
+           "\"; the foreground window is \"" + (foreground ? windowText(foreground) : std::string()) + "\"");
+    }
+    pause(0.01);
+  }
 }
 
 // Brings the target and then the password window up, as when the user put
