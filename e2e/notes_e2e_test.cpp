@@ -136,10 +136,12 @@ TEST_F(NotesE2E, ANoteAddedThroughTheRestoredViewLandsInTheFileAndRemovingItClea
 
   // The user restores the window from the taskbar and types a note.
   ::PostMessageW(navi.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  waitFor("the restored add-a-note view", [&] { return !isMinimized(navi.window()); });
+  // The resize rule puts it at the bottom-right corner, always on top.
+  waitFor("the restored add-a-note view", [&] { return !isMinimized(navi.window()) && topMost(navi.window()); });
   expectAtBottomRight(navi.window());
-  EXPECT_TRUE(topMost(navi.window()));
-  ::SendMessageW(navi.control("txtCmnt"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Remember to save before closing"));
+  // Typed characters, as the keyboard delivers them to the edit control.
+  for (char c : kNoteText) ::PostMessageW(navi.control("txtCmnt"), WM_CHAR, static_cast<WPARAM>(c), 1);
+  waitFor("the typed note", [&] { return navi.text("txtCmnt") == kNoteText; });
   navi.click("cmdSave", 0);
 
   const std::string expected = noteFile({{kNotedTitle, kNoteText}});
