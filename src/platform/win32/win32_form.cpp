@@ -187,6 +187,7 @@ void Win32FormPeer::createWindow() {
       break;
   }
   if (spec.topMost) ex |= WS_EX_TOPMOST;
+  if (spec.noActivate) ex |= WS_EX_NOACTIVATE;  // clicks and the system leave the activation alone
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
   HWND owner = nullptr;
@@ -631,6 +632,8 @@ void Win32FormPeer::show() {
     }
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+  } else if (form_.spec().noActivate) {
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -714,7 +717,10 @@ void Win32FormPeer::resizeTo(int width, int height) {
 }
 
 void Win32FormPeer::activate() {
-  if (!destroyed_ && hwnd_) SetForegroundWindow(hwnd_);
+  if (destroyed_ || !hwnd_) return;
+  activating_ = true;
+  SetForegroundWindow(hwnd_);
+  activating_ = false;
 }
 
 Handle Win32FormPeer::handle() const { return destroyed_ ? 0 : static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd_)); }
@@ -1055,7 +1061,17 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case kPassActivationMessage:
+      if (GetForegroundWindow() == hwnd) passActivationOn(reinterpret_cast<HWND>(lp));
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (form_.spec().noActivate) return MA_NOACTIVATE;
+      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && form_.spec().noActivate && !activating_) {
+        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
+        return 0;
+      }
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;

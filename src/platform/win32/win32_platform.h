@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_loop.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -36,6 +37,8 @@ class Win32Platform {
   // Each one adds its member here and registers it in the constructor.
   Win32Desktop desktop_;
   Win32CodePage codePage_;
+  Win32Gdi gdi_;
+  Win32Clipboard clipboard_;
 };
 
 }  // namespace quelby::win32
