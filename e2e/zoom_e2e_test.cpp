@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -108,6 +109,7 @@ class ZoomE2E : public QuelbyTest {
     tppX = 1440 / ::GetDeviceCaps(dc, LOGPIXELSX);
     tppY = 1440 / ::GetDeviceCaps(dc, LOGPIXELSY);
     ::ReleaseDC(nullptr, dc);
+    std::printf("[ zoom     ] %d x %d twips per pixel\n", tppX, tppY);
     screenW = ::GetSystemMetrics(SM_CXSCREEN);
     screenH = ::GetSystemMetrics(SM_CYSCREEN);
     // Something to look at: a pattern over the whole screen.
