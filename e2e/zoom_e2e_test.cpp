@@ -233,6 +233,12 @@ TEST_F(ZoomE2E, TheLeftEdgeHidesTheWindowThenAsksAndNoClosesIt) {
   // Two hiding ticks (600 ms) pass before the third tick asks.
   EXPECT_GE(now() - atEdge, 0.55);
   EXPECT_EQ(box.text, kContinueZoomQuestion);
+  // The question stands on the screen, although its window is off it.
+  const RECT boxRect = windowRect(box.window);
+  EXPECT_GE(boxRect.left, 0);
+  EXPECT_GE(boxRect.top, 0);
+  EXPECT_LE(boxRect.right, screenW);
+  EXPECT_LE(boxRect.bottom, screenH);
   EXPECT_TRUE(box.hasButton(IDYES));
   EXPECT_TRUE(box.hasButton(IDNO));
   // Yes is the default button.
