@@ -5,8 +5,11 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
+#include "platform/sim/sim_keyboard.h"
+#include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
+#include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_window_api.h"
 
@@ -14,7 +17,9 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), gdi(screen), clipboard(gdi) {
+  SimPlatform()
+      : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop), gdi(screen),
+        clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
@@ -23,9 +28,12 @@ class SimPlatform {
     services.codePage = &codePage;
     services.files = &files;
     services.protection = &protection;
+    services.keyboard = &keyboard;
     services.gdi = &gdi;
     services.clipboard = &clipboard;
     desktop.gdi = &gdi;
+    services.registry = &registry;
+    services.launcher = &launcher;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -38,8 +46,11 @@ class SimPlatform {
   SimWindowApi windowApi;
   SimFiles files;
   SimProtection protection;
+  SimKeyboard keyboard;
   SimGdi gdi;
   SimClipboard clipboard;
+  SimRegistry registry;
+  SimLauncher launcher{loop};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.

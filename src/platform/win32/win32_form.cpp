@@ -1,4 +1,5 @@
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_paint.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -689,6 +690,14 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
   if (destroyed_) return;
   // The resize event is raised before this returns, whatever the system sent.
   fireResizeIfChanged();
+}
+
+void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                                 float heightTwips) {
+  ControlWindow* cw = byControl(control);
+  if (destroyed_ || !cw || !cw->hwnd) return;
+  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
+                    ui_.screen().twipsPerPixelY());
 }
 
 TwipRect Win32FormPeer::outerRect() const {

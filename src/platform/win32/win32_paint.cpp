@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/win32/win32_form.h"
 
 namespace quelby::win32 {
 
@@ -75,14 +74,6 @@ bool paintPictureTwips(HWND target, unsigned format, Handle picture, float width
   const int width = static_cast<int>(std::lround(widthTwips / static_cast<float>(twipsPerPixelX)));
   const int height = static_cast<int>(std::lround(heightTwips / static_cast<float>(twipsPerPixelY)));
   return paintPicture(target, format, picture, width, height);
-}
-
-void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
-                                 float heightTwips) {
-  ControlWindow* cw = byControl(control);
-  if (destroyed_ || !cw || !cw->hwnd) return;
-  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
-                    ui_.screen().twipsPerPixelY());
 }
 
 }  // namespace quelby::win32
