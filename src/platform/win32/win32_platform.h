@@ -10,6 +10,7 @@
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_files.h"
+#include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_keyboard.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_loop.h"
