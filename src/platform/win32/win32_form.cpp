@@ -187,6 +187,8 @@ void Win32FormPeer::createWindow() {
       break;
   }
   if (spec.topMost) ex |= WS_EX_TOPMOST;
+  // Showing it, moving it or clicking into it leaves the activation alone.
+  if (spec.noActivate) ex |= WS_EX_NOACTIVATE;
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
   HWND owner = nullptr;
@@ -631,6 +633,8 @@ void Win32FormPeer::show() {
     }
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+  } else if (form_.spec().noActivate) {
+    ShowWindow(hwnd_, SW_SHOWNA);
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -733,20 +737,51 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   HMENU popup = buildMenu(menu);
   POINT at;
   GetCursorPos(&at);
-  // The menu closes when the user clicks elsewhere only if its owner is the
-  // foreground window (Windows). Under Wine, making an already visible
-  // foreground window foreground again right before TrackPopupMenu closes
-  // the menu at once, so the call is made only when needed.
-  if (GetForegroundWindow() != hwnd_) SetForegroundWindow(hwnd_);
+  // The menu closes when the user clicks elsewhere only if its owner window
+  // is the foreground window (Windows). Under Wine, making an already visible
+  // window foreground right before TrackPopupMenu often closes the menu at
+  // once; the hidden application window as the owner avoids both problems.
+  HWND owner = ui_.appWindow();
+  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr));
+      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
   // target instead of reopening the menu.
-  if (hwnd_) PostMessageW(hwnd_, WM_NULL, 0, 0);
+  PostMessageW(owner, WM_NULL, 0, 0);
   DestroyMenu(popup);
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
+}
+
+void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                                 float heightTwips) {
+  ControlWindow* cw = byControl(control);
+  if (destroyed_ || !cw || !cw->hwnd || !picture) return;
+  const int width = static_cast<int>(std::lround(widthTwips / static_cast<float>(ui_.screen().twipsPerPixelX())));
+  const int height = static_cast<int>(std::lround(heightTwips / static_cast<float>(ui_.screen().twipsPerPixelY())));
+  if (width <= 0 || height <= 0) return;
+  // The client DC starts just inside the sunken border.
+  HDC dc = GetDC(cw->hwnd);
+  if (!dc) return;
+  const UINT_PTR raw = static_cast<UINT_PTR>(picture);
+  if (format == CF_BITMAP) {
+    auto* bitmap = reinterpret_cast<HBITMAP>(raw);
+    BITMAP bm{};
+    if (GetObjectW(bitmap, sizeof bm, &bm) && bm.bmWidth > 0 && bm.bmHeight > 0) {
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(mem, bitmap);
+      // Whole source pixels: a magnified picture shows crisp blocks.
+      SetStretchBltMode(dc, COLORONCOLOR);
+      StretchBlt(dc, 0, 0, width, height, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+    }
+  } else if (format == CF_ENHMETAFILE) {
+    const RECT r{0, 0, width, height};
+    PlayEnhMetaFile(dc, reinterpret_cast<HENHMETAFILE>(raw), &r);
+  }
+  ReleaseDC(cw->hwnd, dc);
 }
 
 void Win32FormPeer::destroy() {
@@ -1054,6 +1089,9 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case WM_MOUSEACTIVATE:
+      if (form_.spec().noActivate) return MA_NOACTIVATE;
+      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
