@@ -33,6 +33,9 @@ class Window {
   void unload();
   // The loaded form; loads the window first if it is not loaded.
   Form& form();
+  // The window's layout, as loading builds it; the end-to-end driver finds
+  // the real window's controls through it.
+  FormSpec spec() { return makeSpec(); }
 
  protected:
   virtual FormSpec makeSpec() = 0;

@@ -1,0 +1,87 @@
+#include "driver/form_map.h"
+
+#include "driver/failure.h"
+#include "driver/window_finder.h"
+#include "info/about_box.h"
+#include "info/help_box.h"
+#include "notes/mo_navi.h"
+#include "password/mo_pass.h"
+#include "platform/services.h"
+#include "platform/win32/win32_ids.h"
+#include "shell/app.h"
+#include "shell/main_window.h"
+#include "zoom/spot_zoom.h"
+
+namespace quelby::e2e {
+
+namespace {
+
+std::string controlName(const std::string& name, int index) {
+  return index < 0 ? name : name + "(" + std::to_string(index) + ")";
+}
+
+struct ChildSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK matchId(HWND child, LPARAM param) {
+  auto& search = *reinterpret_cast<ChildSearch*>(param);
+  if (::GetDlgCtrlID(child) == search.id) {
+    search.found = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+FormSpec formSpec(const std::string& formName) {
+  // The window objects only build their layouts here; nothing is loaded, so
+  // no service is reached.
+  static Services none;
+  static App app(none);
+  if (formName == "frmMain") return app.frmMain().spec();
+  if (formName == "MoPass") return app.moPass().spec();
+  if (formName == "MoNavi") return app.moNavi().spec();
+  if (formName == "SpotZoom") return app.spotZoom().spec();
+  if (formName == "frmAbout") return app.frmAbout().spec();
+  if (formName == "frmHelp") return app.frmHelp().spec();
+  fail("no window is named " + formName);
+}
+
+int controlId(const FormSpec& spec, const std::string& name, int index) {
+  const int id = win32::controlIdOf(spec, name, index);
+  if (id < 0) fail(spec.name + " has no control " + controlName(name, index));
+  return id;
+}
+
+int menuCommandId(const FormSpec& spec, const std::string& name) {
+  const int id = win32::menuIdOf(spec, name);
+  if (id < 0) fail(spec.name + " has no menu item " + name);
+  return id;
+}
+
+FormMap FormMap::wait(const std::string& formName, std::uint32_t pid, double seconds) {
+  FormSpec spec = formSpec(formName);
+  HWND window = waitTopWindow(spec.caption, pid, seconds);
+  return FormMap(std::move(spec), window);
+}
+
+HWND FormMap::control(const std::string& name, int index) const {
+  ChildSearch search{controlId(spec_, name, index), nullptr};
+  // EnumChildWindows visits every descendant, so controls inside frames are found too.
+  ::EnumChildWindows(window_, matchId, reinterpret_cast<LPARAM>(&search));
+  if (!search.found)
+    fail(spec_.name + " has no child window with the ID " + std::to_string(search.id) + " of " +
+         controlName(name, index));
+  return search.found;
+}
+
+std::string FormMap::text(const std::string& name, int index) const { return windowText(control(name, index)); }
+
+void FormMap::click(const std::string& name, int index) const { clickButton(control(name, index)); }
+
+void FormMap::menu(const std::string& itemName) const { postCommand(window_, menuCommandId(spec_, itemName)); }
+
+}  // namespace quelby::e2e

@@ -1,0 +1,51 @@
+// The controls and menu items of one of quelby.exe's windows, found through
+// the same layout (FormSpec) the program builds the window from.
+//
+// The Win32 layer numbers the windows it creates by the rule in
+// platform/win32/win32_ids.h (control IDs from 1000 in the order of
+// FormSpec::controls, menu commands from 2000 in a depth-first walk of
+// FormSpec::menus); the driver uses the same rule.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/form_spec.h"
+
+namespace quelby::e2e {
+
+// The layout of one of the program's windows by form name ("frmMain",
+// "MoPass", "MoNavi", "SpotZoom", "frmAbout", "frmHelp"), built by the
+// program's own window class.
+FormSpec formSpec(const std::string& formName);
+
+// The control ID of control `name` (with `index` in a control array, -1 for
+// a single control); throws when the layout has no such control.
+int controlId(const FormSpec& spec, const std::string& name, int index = -1);
+// The command ID of the menu item `name`; throws when there is none.
+int menuCommandId(const FormSpec& spec, const std::string& name);
+
+class FormMap {
+ public:
+  FormMap(FormSpec spec, HWND window) : spec_(std::move(spec)), window_(window) {}
+  // Waits for the visible window with the layout's caption of process `pid`.
+  static FormMap wait(const std::string& formName, std::uint32_t pid, double seconds = 10.0);
+
+  HWND window() const { return window_; }
+  const FormSpec& spec() const { return spec_; }
+  // The child window of a control; throws when the window has none with its ID.
+  HWND control(const std::string& name, int index = -1) const;
+  // The control's text through WM_GETTEXT.
+  std::string text(const std::string& name, int index = -1) const;
+  // BM_CLICK on a button (posted; wait for the effect).
+  void click(const std::string& name, int index = -1) const;
+  // Posts the menu item's command, as choosing it does.
+  void menu(const std::string& itemName) const;
+
+ private:
+  FormSpec spec_;
+  HWND window_;
+};
+
+}  // namespace quelby::e2e

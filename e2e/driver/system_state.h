@@ -1,0 +1,32 @@
+// What the program leaves in the system: the clipboard, and (for this
+// process) its GDI objects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelby::e2e {
+
+// The formats on the clipboard now (CF_BITMAP 2, CF_UNICODETEXT 13, ...).
+std::vector<unsigned> clipboardFormats();
+// The size in pixels of the bitmap on the clipboard, if it holds one.
+struct BitmapSize {
+  int width = 0;
+  int height = 0;
+};
+std::optional<BitmapSize> clipboardBitmapSize();
+// The clipboard's text (UTF-8), if it holds text.
+std::optional<std::string> clipboardText();
+// Puts text on the clipboard (to see a later change replace it).
+void setClipboardText(const std::string& text);
+// Counts up by one on every change of the clipboard.
+std::uint32_t clipboardSequence();
+
+// The number of GDI objects this process holds. Wine returns 0 from
+// GetGuiResources, so every value 1..0xFFFF is tried with GetObjectType.
+// It works only for the calling process.
+int countOwnGdiObjects();
+
+}  // namespace quelby::e2e

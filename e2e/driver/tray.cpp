@@ -1,0 +1,77 @@
+#include "driver/tray.h"
+
+#include "driver/failure.h"
+#include "driver/unix_tools.h"
+#include "driver/wait.h"
+#include "driver/window_finder.h"
+
+namespace quelby::e2e {
+
+namespace {
+
+// The centre of the first icon: the tray window lays its icons out in a row
+// of squares as high as the window.
+POINT firstIconCentre() {
+  HWND tray = waitFor("the tray window to be visible", [] { return visibleTrayWindow(); });
+  RECT client{};
+  ::GetClientRect(tray, &client);
+  POINT centre{client.bottom / 2, client.bottom / 2};
+  if (client.bottom <= 0) centre = {8, 8};
+  ::ClientToScreen(tray, &centre);
+  return centre;
+}
+
+}  // namespace
+
+HWND visibleTrayWindow() { return findTopWindowOfClass(kTrayWindowClass); }
+
+void waitTrayShown(bool shown, double seconds) {
+  waitFor(shown ? "the tray window to show an icon" : "the tray window to hide (no icon left)",
+          [&] { return (visibleTrayWindow() != nullptr) == shown; }, seconds);
+}
+
+void postTrayCallback(HWND notifier, std::uint32_t mouseMessage) {
+  if (!::PostMessageW(notifier, WM_MOUSEMOVE, 1, static_cast<LPARAM>(mouseMessage)))
+    fail(lastError("PostMessage(tray callback)"));
+}
+
+void trayDoubleClick() {
+  const POINT p = firstIconCentre();
+  xMouseClick(p.x, p.y, 1, 2);
+}
+
+void trayRightClick() {
+  const POINT p = firstIconCentre();
+  xMouseClick(p.x, p.y, 3, 1);
+}
+
+}  // namespace quelby::e2e
+
+namespace quelby::e2e {
+
+HWND openPopupMenu(std::uint32_t pid) { return findTopWindowOfClass("#32768", pid); }
+
+HWND waitPopupMenu(std::uint32_t pid, double seconds) {
+  return waitFor("the pop-up menu to open", [&] { return openPopupMenu(pid); }, seconds);
+}
+
+void clickPopupItem(HWND menu, int position, const std::vector<bool>& isSeparator) {
+  // The menu's window holds a frame, then the items top to bottom. Normal
+  // items share the height left after the separators, which are about a
+  // third as high; only the middle of the wanted item is needed.
+  RECT rect = windowRect(menu);
+  RECT client{};
+  ::GetClientRect(menu, &client);
+  const int frame = ((rect.bottom - rect.top) - client.bottom) / 2;
+  int separators = 0;
+  for (bool s : isSeparator) separators += s ? 1 : 0;
+  const int items = static_cast<int>(isSeparator.size()) - separators;
+  // Height units: an item 3, a separator 1.
+  const double unit = static_cast<double>(client.bottom) / (items * 3 + separators);
+  double top = 0;
+  for (int i = 0; i < position; ++i) top += isSeparator[static_cast<std::size_t>(i)] ? unit : 3 * unit;
+  const double middle = top + (isSeparator[static_cast<std::size_t>(position)] ? unit : 3 * unit) / 2;
+  xMouseClick(rect.left + frame + client.right / 2, rect.top + frame + static_cast<int>(middle));
+}
+
+}  // namespace quelby::e2e

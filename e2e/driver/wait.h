@@ -1,0 +1,43 @@
+// Waiting with timeouts. Every wait polls about every 10 ms and keeps this
+// thread's own windows (the target window) answering while it waits; a wait
+// that runs out throws a Failure naming what it waited for.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "driver/failure.h"
+
+namespace quelby::e2e {
+
+inline constexpr double kDefaultTimeout = 10.0;  // seconds
+
+// Dispatches every message pending for this thread's windows.
+void pumpMessages();
+// Waits `seconds`, pumping messages.
+void pause(double seconds);
+// Seconds on a monotonic clock.
+double now();
+// "1.5" for 1.5 seconds; for messages.
+std::string formatSeconds(double seconds);
+
+// Polls `condition` until it returns true (or, for a value-returning
+// condition, a value that converts to true) and returns that value; throws
+// "timed out after N s waiting for <what>" when `seconds` pass first.
+template <class Condition>
+auto waitFor(const std::string& what, Condition&& condition, double seconds = kDefaultTimeout) {
+  const double deadline = now() + seconds;
+  for (;;) {
+    auto value = condition();
+    if (value) return value;
+    if (now() >= deadline) {
+      fail("timed out after " + formatSeconds(seconds) + " s waiting for " + what);
+    }
+    pause(0.01);
+  }
+}
+
+}  // namespace quelby::e2e

@@ -1,0 +1,107 @@
+// The driver's own checks, in the test process: the target window records
+// typed keys, the layouts give the IDs the Win32 layer assigns, waits time
+// out with a clear message, files and the clipboard round-trip.
+#include <gtest/gtest.h>
+
+#include "driver/config.h"
+#include "driver/files.h"
+#include "driver/form_map.h"
+#include "driver/system_state.h"
+#include "driver/target_window.h"
+#include "driver/wait.h"
+#include "driver/window_finder.h"
+
+namespace quelby::e2e {
+namespace {
+
+TEST(DriverE2E, WaitForThrowsNamingWhatItWaitedFor) {
+  const double start = now();
+  try {
+    waitFor("the impossible", [] { return false; }, 0.1);
+    FAIL() << "waitFor returned";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ("timed out after 0.1 s waiting for the impossible", failure.what());
+  }
+  EXPECT_GE(now() - start, 0.1);
+  EXPECT_EQ(7, waitFor("a value", [] { return 7; }));
+}
+
+TEST(DriverE2E, MainWindowIdsFollowTheLayout) {
+  const FormSpec spec = formSpec("frmMain");
+  EXPECT_EQ("Quelby - Utility for Windows ", spec.caption);
+  // cmdGrp(0), cmdTool(0), Title(0), Label(0) come first.
+  EXPECT_EQ(1000, controlId(spec, "cmdGrp", 0));
+  EXPECT_EQ(1001, controlId(spec, "cmdTool", 0));
+  EXPECT_EQ(1002, controlId(spec, "Title", 0));
+  EXPECT_EQ(1005, controlId(spec, "cmdTool", 1));
+  // Depth first with the top-level menus counted: menuTool is 2000.
+  EXPECT_EQ(2001, menuCommandId(spec, "menuZoom"));
+  EXPECT_EQ(2005, menuCommandId(spec, "menuClose"));
+  EXPECT_EQ(2007, menuCommandId(spec, "menuDemo"));
+  EXPECT_EQ(2012, menuCommandId(spec, "mnuPopMenuShow"));
+  EXPECT_EQ(2014, menuCommandId(spec, "mnuPopMenuExit"));
+  EXPECT_THROW(controlId(spec, "cmdTool", 5), Failure);
+  EXPECT_THROW(menuCommandId(spec, "menuNothing"), Failure);
+  EXPECT_THROW(formSpec("frmNothing"), Failure);
+}
+
+TEST(DriverE2E, TargetWindowRecordsTypedCharactersAndKeys) {
+  TargetWindow target("Driver Target");
+  target.activate();
+  EXPECT_EQ(target.window(), findTopWindow("Driver Target", ::GetCurrentProcessId()));
+  // Keys injected through the system's input queue, as the password typer does.
+  const std::wstring text = L"a\u00e9Z";
+  std::vector<INPUT> inputs;
+  for (wchar_t c : text) {
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wScan = c;
+    down.ki.dwFlags = KEYEVENTF_UNICODE;
+    INPUT up = down;
+    up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    inputs.push_back(down);
+    inputs.push_back(up);
+  }
+  ASSERT_EQ(inputs.size(), ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)));
+  waitFor("three characters in the target", [&] { return target.typed().size() >= 4; }, 5.0);
+  EXPECT_EQ("a\xC3\xA9Z", target.typed());
+  EXPECT_EQ("a\xC3\xA9Z", target.text());
+  double last = 0;
+  for (const KeyEvent& e : target.events()) {
+    EXPECT_GE(e.time, last);
+    last = e.time;
+  }
+  target.clear();
+  EXPECT_EQ("", target.text());
+  EXPECT_TRUE(target.events().empty());
+}
+
+TEST(DriverE2E, FilesAndClipboardRoundTrip) {
+  ScratchDir scratch("DriverE2E.Files");
+  EXPECT_TRUE(listFiles(scratch.path()).empty());
+  const std::string bytes("a\0b\r\n", 5);
+  writeFile(scratch.file("x.dat"), bytes);
+  EXPECT_TRUE(fileExists(scratch.file("x.dat")));
+  EXPECT_EQ(bytes, readFile(scratch.file("x.dat")).value_or(""));
+  EXPECT_EQ(std::vector<std::string>{"x.dat"}, listFiles(scratch.path()));
+  EXPECT_FALSE(readFile(scratch.file("missing.dat")).has_value());
+
+  const auto before = clipboardSequence();
+  setClipboardText("Quelby \xE2\x82\xAC");
+  EXPECT_NE(before, clipboardSequence());
+  EXPECT_EQ("Quelby \xE2\x82\xAC", clipboardText().value_or(""));
+  EXPECT_FALSE(clipboardBitmapSize().has_value());
+}
+
+TEST(DriverE2E, CountsOwnGdiObjects) {
+  const int before = countOwnGdiObjects();
+  HBRUSH brush = ::CreateSolidBrush(RGB(1, 2, 3));
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  EXPECT_EQ(before + 2, countOwnGdiObjects());
+  ::DeleteObject(brush);
+  ::DeleteObject(pen);
+  EXPECT_EQ(before, countOwnGdiObjects());
+}
+
+}  // namespace
+}  // namespace quelby::e2e

@@ -1,0 +1,134 @@
+// One form on Win32: its top-level window, its controls' child windows and
+// its menus.
+//
+// All windows of a form go through two window procedures: formWindowProc for
+// the form's own window and containerWindowProc for the frame and picture
+// windows. Each finds its object through lpCreateParams on WM_NCCREATE
+// (stored in GWLP_USERDATA) and hands every message to it; the peer decodes
+// each message once and turns it into calls on the Form and its Controls.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/win32/win32_ui.h"
+
+namespace quelby::win32 {
+
+LRESULT CALLBACK formWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+class Win32FormPeer : public FormPeer {
+ public:
+  Win32FormPeer(Win32Ui& ui, Form& form);
+  ~Win32FormPeer() override;
+  Win32FormPeer(const Win32FormPeer&) = delete;
+  Win32FormPeer& operator=(const Win32FormPeer&) = delete;
+
+  // FormPeer
+  void controlChanged(Control& control, Prop prop) override;
+  void captionChanged() override;
+  void show() override;
+  void hide() override;
+  bool visible() const override;
+  WindowState state() const override;
+  void setState(WindowState state, bool activate) override;
+  TwipRect outerRect() const override;
+  void moveTo(int left, int top) override;
+  void resizeTo(int width, int height) override;
+  void activate() override;
+  Handle handle() const override;
+  Handle controlHandle(const Control& control) const override;
+  std::uint32_t iconHandle() const override;
+  void popupMenu(MenuItem& menu) override;
+  void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips, float heightTwips) override;
+  void destroy() override;
+
+  HWND hwnd() const { return hwnd_; }
+
+  // One control's window (none for lines: the parent draws them).
+  struct ControlWindow {
+    Win32FormPeer* peer = nullptr;
+    Control* control = nullptr;
+    int id = 0;               // 1000 + position in FormSpec::controls
+    HWND hwnd = nullptr;
+    ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
+    HICON icon = nullptr;     // picture buttons and pictures
+    HBITMAP bitmap = nullptr; // pictures
+    bool ownerDraw = false;   // buttons with their own back colour
+  };
+
+  // Called by the glue.
+  LRESULT formMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT containerMessage(ControlWindow& container, UINT msg, WPARAM wp, LPARAM lp);
+  void attach(HWND hwnd) { hwnd_ = hwnd; }
+  void detached() { hwnd_ = nullptr; }
+  // True while the peer reads a password box's text itself.
+  bool readingSecret() const { return readingSecret_; }
+
+ private:
+  void createWindow();
+  void createControls();
+  void createControl(std::size_t position);
+  void createTooltips();
+  void setTooltip(ControlWindow& cw);
+  HMENU buildMenu(MenuItem& menu);
+  HMENU buildMenuBar();
+  void collectMenuIds(std::vector<std::unique_ptr<MenuItem>>& items);
+
+  // Messages shared by the form and its frames.
+  bool childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  void command(int id, int code, HWND child);
+  LRESULT controlColor(HWND parent, UINT msg, HDC dc, HWND child);
+  void drawButton(const DRAWITEMSTRUCT& dis);
+  void paintLines(HDC dc, ControlWindow* frame);
+  void paintFrame(ControlWindow& cw, HDC dc);
+  void paintPicture(ControlWindow& cw, HDC dc);
+  Color backOf(ControlWindow* container) const;
+
+  ControlWindow* byId(int id);
+  ControlWindow* byHwnd(HWND hwnd);
+  ControlWindow* byControl(const Control& control) const;
+  ControlWindow* defaultButton();
+  ControlWindow* cancelButton();
+  void press(ControlWindow* button);
+
+  std::string readText(const ControlWindow& cw);
+  void applyText(ControlWindow& cw);
+  void applyItems(ControlWindow& cw);
+  void applyListIndex(ControlWindow& cw);
+  void applyBackColor(ControlWindow& cw);
+
+  void noteSize();
+  void fireResizeIfChanged();
+  void restoreFocus();
+  bool firstShowPending() const { return !shownOnce_; }
+
+  Win32Ui& ui_;
+  Form& form_;
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  bool hasMenuBar_ = false;
+  std::vector<std::unique_ptr<ControlWindow>> controls_;
+  std::map<int, ControlWindow*> byId_;
+  std::map<const Control*, ControlWindow*> byControl_;
+  std::vector<MenuItem*> menuItems_;  // by command ID - 2000
+  bool destroyed_ = false;
+  bool shownOnce_ = false;
+  bool applying_ = false;      // a change from the program is being applied: no user events
+  bool readingSecret_ = false;
+  std::optional<WindowState> pendingState_;  // state set while hidden, applied when shown
+  WindowState lastState_ = WindowState::Normal;
+  SIZE lastSize_{};
+  HWND savedFocus_ = nullptr;
+};
+
+}  // namespace quelby::win32

@@ -1,0 +1,22 @@
+#include "platform/win32/win32_platform.h"
+
+namespace quelby::win32 {
+
+Win32Platform::Win32Platform(HINSTANCE instance) {
+  screen_ = std::make_unique<Win32Screen>();
+  loop_ = std::make_unique<Win32Loop>(instance);
+  ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
+  shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
+
+  services.loop = loop_.get();
+  services.screen = screen_.get();
+  services.ui = ui_.get();
+  services.shell = shell_.get();
+  // ---- services of the other subsystems: register them here ----
+  services.desktop = &desktop_;
+  services.codePage = &codePage_;
+}
+
+Win32Platform::~Win32Platform() = default;
+
+}  // namespace quelby::win32

@@ -1,0 +1,41 @@
+// The Win32 platform: owns every Win32 service object of the program and
+// fills the Services record the program runs on.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/services.h"
+#include "platform/win32/win32_codepage.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_screen.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_ui.h"
+
+namespace quelby::win32 {
+
+class Win32Platform {
+ public:
+  explicit Win32Platform(HINSTANCE instance);
+  ~Win32Platform();
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  Services services;
+  Win32Loop& loop() { return *loop_; }
+
+ private:
+  // Declared in the order of construction; destroyed in reverse.
+  std::unique_ptr<Win32Screen> screen_;
+  std::unique_ptr<Win32Loop> loop_;
+  std::unique_ptr<Win32Ui> ui_;
+  std::unique_ptr<Win32Shell> shell_;
+  // ---- services of the other subsystems (desktop, code page, files, ...) ----
+  // Each one adds its member here and registers it in the constructor.
+  Win32Desktop desktop_;
+  Win32CodePage codePage_;
+};
+
+}  // namespace quelby::win32

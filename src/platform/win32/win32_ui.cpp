@@ -1,0 +1,137 @@
+#include "platform/win32/win32_ui.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_ids.h"
+#include "platform/win32/win32_text.h"
+
+namespace quelby::win32 {
+
+namespace {
+
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style, HICON icon) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = icon;
+  wc.lpszClassName = name;
+  // No class brush: every window paints its own background.
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw std::runtime_error(lastErrorText("RegisterClassExW"));
+}
+
+int toPixels(int twips, int tpp) {
+  return static_cast<int>(std::lround(static_cast<double>(twips) / static_cast<double>(tpp)));
+}
+
+}  // namespace
+
+Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
+    : instance_(instance), loop_(loop), screen_(screen) {
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof icc;
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&icc);
+
+  HICON appIcon = static_cast<HICON>(LoadImageW(instance_, L"icon.main", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+  registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon);
+  registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
+  registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
+  registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon);
+
+  // The application window: never shown; owner of every form that has no
+  // taskbar button of its own.
+  appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               instance_, nullptr);
+  if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
+
+  // Sent to every top-level window when the shell (re)starts; tray icons
+  // must be added again then.
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+  loop_.preTranslate = [this](MSG& msg) { return translateDialogKeys(msg); };
+}
+
+Win32Ui::~Win32Ui() {
+  loop_.preTranslate = nullptr;
+  if (appWindow_) DestroyWindow(appWindow_);
+  for (auto& [color, brush] : brushes_) DeleteObject(brush);
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // It has nothing to close: the program ends when its last form is unloaded.
+  if (msg == WM_CLOSE) return 0;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+std::unique_ptr<FormPeer> Win32Ui::createPeer(Form& form) { return std::make_unique<Win32FormPeer>(*this, form); }
+
+COLORREF Win32Ui::resolve(Color color) {
+  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
+  return static_cast<COLORREF>(color & 0x00FFFFFFu);
+}
+
+HBRUSH Win32Ui::brush(Color color) {
+  const COLORREF rgbValue = resolve(color);
+  auto it = brushes_.find(rgbValue);
+  if (it != brushes_.end()) return it->second;
+  HBRUSH made = CreateSolidBrush(rgbValue);
+  brushes_[rgbValue] = made;
+  return made;
+}
+
+HFONT Win32Ui::font(const FontSpec& spec) {
+  const int height = -static_cast<int>(std::lround(spec.points * screen_.dpiY() / 72.0));
+  auto key = std::make_tuple(spec.face, height, spec.bold, spec.underline);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  HFONT made = CreateFontW(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, spec.underline ? TRUE : FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, widen(spec.face).c_str());
+  if (!made) made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  fonts_[key] = made;
+  return made;
+}
+
+int Win32Ui::toPixelsX(int twips) const { return toPixels(twips, screen_.twipsPerPixelX()); }
+int Win32Ui::toPixelsY(int twips) const { return toPixels(twips, screen_.twipsPerPixelY()); }
+
+POINT Win32Ui::cascade(int width, int height) {
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const int k = cascadeStep_++ % 8;
+  // Start well inside the work area, so the tray window in its top-left
+  // corner stays visible.
+  int x = work.left + 96 + k * step;
+  int y = work.top + 64 + k * step;
+  if (x + width > work.right) x = std::max<int>(work.left, work.right - width);
+  if (y + height > work.bottom) y = std::max<int>(work.top, work.bottom - height);
+  return {x, y};
+}
+
+void Win32Ui::setDialogStyle(HWND form, bool on) {
+  if (on)
+    dialogForms_[form] = true;
+  else
+    dialogForms_.erase(form);
+}
+
+bool Win32Ui::translateDialogKeys(MSG& msg) {
+  if (dialogForms_.empty() || !msg.hwnd) return false;
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (!root || dialogForms_.count(root) == 0) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
+}
+
+}  // namespace quelby::win32

@@ -1,0 +1,73 @@
+// The Win32 side of the forms: window classes, the hidden application
+// window, shared GDI resources and the keyboard handling of dialog-style
+// windows. Win32FormPeer (win32_form.h) is the side of one form.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/form.h"
+#include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_screen.h"
+
+namespace quelby::win32 {
+
+class Win32FormPeer;
+
+inline constexpr wchar_t kContainerClassName[] = L"QuelbyFrame";
+inline constexpr wchar_t kPictureClassName[] = L"QuelbyPicture";
+inline constexpr wchar_t kAppWindowClassName[] = L"QuelbyApp";
+
+class Win32Ui : public Ui {
+ public:
+  Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen);
+  ~Win32Ui() override;
+  Win32Ui(const Win32Ui&) = delete;
+  Win32Ui& operator=(const Win32Ui&) = delete;
+
+  std::unique_ptr<FormPeer> createPeer(Form& form) override;
+
+  HINSTANCE instance() const { return instance_; }
+  Win32Loop& loop() { return loop_; }
+  const Win32Screen& screen() const { return screen_; }
+  // The hidden application window: owner of the forms that have no taskbar button.
+  HWND appWindow() const { return appWindow_; }
+  UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+
+  // Colours: system colours (top bit set) resolved; brushes and fonts are
+  // made once and live as long as the Ui.
+  static COLORREF resolve(Color color);
+  HBRUSH brush(Color color);
+  HFONT font(const FontSpec& spec);
+
+  // Twips to pixels and back, at the system DPI.
+  int toPixelsX(int twips) const;
+  int toPixelsY(int twips) const;
+
+  // A free spot for a window that asked for the default placement where the
+  // system put it at 0,0 (no window manager): a cascade inside the work area.
+  POINT cascade(int width, int height);
+
+  // Tab, Enter and Esc of the dialog-style forms; called by the loop for
+  // every message before it is dispatched.
+  bool translateDialogKeys(MSG& msg);
+  void setDialogStyle(HWND form, bool on);
+
+ private:
+  static LRESULT CALLBACK appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+  HINSTANCE instance_;
+  Win32Loop& loop_;
+  const Win32Screen& screen_;
+  HWND appWindow_ = nullptr;
+  UINT taskbarCreated_ = 0;
+  std::map<COLORREF, HBRUSH> brushes_;
+  std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
+  std::map<HWND, bool> dialogForms_;
+  int cascadeStep_ = 0;
+};
+
+}  // namespace quelby::win32
