@@ -15,6 +15,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   // ---- services of the other subsystems: register them here ----
   services.desktop = &desktop_;
   services.codePage = &codePage_;
+  services.registry = &registry_;
+  services.launcher = &launcher_;
 }
 
 Win32Platform::~Win32Platform() = default;

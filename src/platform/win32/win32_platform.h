@@ -9,7 +9,9 @@
 #include "platform/services.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_ui.h"
@@ -36,6 +38,8 @@ class Win32Platform {
   // Each one adds its member here and registers it in the constructor.
   Win32Desktop desktop_;
   Win32CodePage codePage_;
+  Win32Registry registry_;
+  Win32Launcher launcher_;
 };
 
 }  // namespace quelby::win32
