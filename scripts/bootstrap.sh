@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xdotool imagemagick
   nsis zip
   clang libclang-rt-14-dev
+  libssl-dev
   python3
 )
 

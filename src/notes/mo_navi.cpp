@@ -125,6 +125,7 @@ void MoNavi::onLoad() {
   Form& f = form();
   // A new window is not always on top.
   topMost_ = false;
+  topMostKnown_ = true;
   f.setState(WindowState::Minimized, false);
   DataToList(f);
   f.timer("tmrFind").setEnabled(true);
@@ -182,8 +183,9 @@ void MoNavi::viewMinimized(Form& f, const char* shownFrame) {
 }
 
 void MoNavi::setTopMost(Form& f, bool on) {
-  if (on == topMost_) return;
+  if (topMostKnown_ && on == topMost_) return;
   topMost_ = on;
+  topMostKnown_ = true;
   // SWP_NOACTIVATE: SetWindowPos would otherwise activate the window and pull
   // the keyboard focus out of the window the user is typing in.
   services_.desktop->setWindowPos(f.handle(), on ? kHwndTopMost : kHwndNoTopMost, 0, 0, 0, 0,
@@ -206,6 +208,9 @@ void MoNavi::Form_Resize(Form& f) {
     setTopMost(f, true);
     moveBottomRight(f);
   } else if (f.state() == WindowState::Minimized) {
+    // Whether the system keeps a minimized window always on top is its own
+    // affair: the next view that wants it on top sets it again.
+    if (topMost_) topMostKnown_ = false;
     f.timer("tmrFind").setEnabled(true);
   }
 }

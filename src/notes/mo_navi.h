@@ -69,6 +69,7 @@ class MoNavi : public Window {
   // The always-on-top state last given to the window, so an unchanged view
   // is not applied to the window again.
   bool topMost_ = false;
+  bool topMostKnown_ = true;
   // Set by a removal until the next match: the shown note is gone, and a
   // second tick of RemoveCheck must not remove the note that moved into its
   // place.

@@ -1,6 +1,70 @@
 #include "password/mo_pass.h"
 
+#include "password/keystroke_plan.h"
+#include "password/wait_sec.h"
+#include "platform/desktop.h"
+#include "platform/keyboard.h"
+#include "platform/loop.h"
+#include "platform/secure_wipe.h"
+#include "shell/app.h"
+#include "store/password_seal.h"
+#include "store/password_store.h"
+
 namespace quelby {
+
+namespace {
+
+constexpr const char* kNone = "(None)";
+constexpr Color kNoteColor = rgb(192, 0, 0);
+
+ControlSpec control(const char* name, ControlKind kind, int left, int top, int width, int height,
+                    const char* text = "", const char* parent = "") {
+  ControlSpec c;
+  c.name = name;
+  c.kind = kind;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.text = text;
+  c.parent = parent;
+  return c;
+}
+
+ControlSpec inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
+                    const char* text = "") {
+  return control(name, kind, left, top, width, height, text, "frmSetup");
+}
+
+// A text box of the editor: 9.75-point "MS Sans Serif".
+ControlSpec editBox(const char* name, ControlKind kind, int top) {
+  ControlSpec c = inSetup(name, kind, 240, top, 1695, 375);
+  c.font.points = 9.75;
+  return c;
+}
+
+ControlSpec stepButton(const char* name, int left, const char* text) {
+  ControlSpec c = inSetup(name, ControlKind::Button, left, 3720, 615, 375, text);
+  c.font.points = 12;
+  c.font.bold = true;
+  return c;
+}
+
+// Clears a copy of a secret on every way out of the scope that holds it.
+struct WipeOnExit {
+  std::string& text;
+  ~WipeOnExit() { secureWipe(text); }
+};
+
+}  // namespace
+
+MoPass::MoPass(App& app, Services& services) : Window(app, services) {}
+MoPass::~MoPass() = default;
+
+PasswordStore& MoPass::store() {
+  if (!store_) store_ = std::make_unique<PasswordStore>(*services_.files, *services_.codePage, *services_.protection);
+  return *store_;
+}
 
 FormSpec MoPass::makeSpec() {
   FormSpec spec;
@@ -12,9 +76,305 @@ FormSpec MoPass::makeSpec() {
   spec.clientHeight = 4755;
   spec.backColor = rgb(192, 192, 192);
   spec.icon = "icon.password";
+
+  for (int i = 0; i < kEntriesPerGroup; ++i) {
+    ControlSpec c = control("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
+    c.index = i;
+    c.backColor = kColorButtonFace;
+    spec.controls.push_back(c);
+  }
+  ControlSpec prev = control("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
+  prev.tooltip = "Go to previous group";
+  spec.controls.push_back(prev);
+  ControlSpec next = control("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
+  next.tooltip = "Go to Next group";
+  spec.controls.push_back(next);
+  ControlSpec setup = control("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
+  setup.tooltip = "Setup Login Name, Password";
+  spec.controls.push_back(setup);
+
+  // The set-up editor, right of the normal client area.
+  ControlSpec frame = control("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
+  frame.border = true;
+  spec.controls.push_back(frame);
+  spec.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
+  spec.controls.push_back(editBox("AppName", ControlKind::TextBox, 480));
+  spec.controls.push_back(inSetup("Label2", ControlKind::Label, 120, 1080, 1335, 255, "Log In Name"));
+  spec.controls.push_back(editBox("LogInName", ControlKind::TextBox, 1320));
+  spec.controls.push_back(inSetup("Label4", ControlKind::Label, 120, 1800, 1335, 255, "Terminator"));
+  ControlSpec combLog = inSetup("CombLog", ControlKind::ComboBox, 1080, 1800, 855, 315);
+  combLog.items = {"Tab", "Enter", kNone};
+  spec.controls.push_back(combLog);
+  spec.controls.push_back(inSetup("Label3", ControlKind::Label, 120, 2400, 1335, 255, "Password"));
+  // Shown in place of Label3 for an entry whose stored password cannot be read.
+  ControlSpec note = inSetup("lblUnreadable", ControlKind::Label, 120, 2400, 1935, 255, "Password (unreadable)");
+  note.foreColor = kNoteColor;
+  note.visible = false;
+  note.tooltip = "The stored password cannot be read. Type it again and save to replace it; saving with the box "
+                 "empty keeps the stored value.";
+  spec.controls.push_back(note);
+  spec.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
+  spec.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
+  spec.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
+  ControlSpec combPass = control("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
+  combPass.items = {"Enter", "Tab", kNone};
+  spec.controls.push_back(combPass);
+  spec.controls.push_back(stepButton("cmdSetPrev", 120, "<"));
+  spec.controls.push_back(stepButton("cmdSetNext", 720, ">"));
+  spec.controls.push_back(inSetup("cmdSave", ControlKind::Button, 120, 4320, 855, 375, "Save"));
+  spec.controls.push_back(inSetup("cmdCancel", ControlKind::Button, 1200, 4320, 855, 375, "Cancel"));
   return spec;
 }
 
-void MoPass::wire(Form&) {}
+void MoPass::wire(Form& f) {
+  for (int i = 0; i < kEntriesPerGroup; ++i) f("cmdNavi", i).onClick = [this, i] { cmdNavi_Click(i); };
+  f("cmdPrev").onClick = [this] { cmdPrev_Click(); };
+  f("cmdNext").onClick = [this] { cmdNext_Click(); };
+  f("cmdSetup").onClick = [this] { cmdSetup_Click(); };
+  f("cmdSetPrev").onClick = [this] { cmdSetPrev_Click(); };
+  f("cmdSetNext").onClick = [this] { cmdSetNext_Click(); };
+  f("cmdSave").onClick = [this] { cmdSave_Click(); };
+  f("cmdCancel").onClick = [this] { cmdCancel_Click(); };
+}
+
+void MoPass::onLoad() {
+  Form& f = form();
+  f("frmSetup").setVisible(false);
+  curGroup_ = 0;
+  setupIndex_ = 1;
+  const StoreResult result = store().load();
+  if (!result.message.empty()) app_.warn(result.message);
+  ViewGroup();
+}
+
+// ---------------------------------------------------------------- launcher
+
+void MoPass::ViewGroup() {
+  if (!isLoaded()) return;
+  Form& f = form();
+  f("cmdPrev").setEnabled(true);
+  f("cmdNext").setEnabled(true);
+  if (curGroup_ == 0)
+    f("cmdPrev").setEnabled(false);
+  else if (curGroup_ == 2)
+    f("cmdNext").setEnabled(false);
+  for (int i = 0; i < kEntriesPerGroup; ++i) {
+    Control& button = f("cmdNavi", i);
+    button.setBackColor(kColorButtonFace);
+    const std::string& name = store().working().cell(kEntriesPerGroup * curGroup_ + i + 1, kColAppName);
+    if (name.empty()) {
+      button.setText(kNone);
+      button.setEnabled(false);
+    } else {
+      button.setText(name);
+      button.setEnabled(true);
+    }
+  }
+}
+
+void MoPass::cmdPrev_Click() {
+  if (curGroup_ > 0) --curGroup_;
+  ViewGroup();
+  if (isLoaded() && form()("frmSetup").visible()) {
+    setupIndex_ -= kEntriesPerGroup;
+    ViewSetup();
+  }
+}
+
+void MoPass::cmdNext_Click() {
+  if (curGroup_ < 2) ++curGroup_;
+  ViewGroup();
+  if (isLoaded() && form()("frmSetup").visible()) {
+    setupIndex_ += kEntriesPerGroup;
+    ViewSetup();
+  }
+}
+
+// ---------------------------------------------------------------- keystroke sequence
+
+Handle windowBelow(Desktop& desktop, Handle window) {
+  for (Handle w = desktop.getWindow(window, kGwHwndNext); w != 0; w = desktop.getWindow(w, kGwHwndNext)) {
+    const auto style = static_cast<std::uint32_t>(desktop.getWindowLongA(w, kGwlStyle));
+    if ((style & kWsVisibleStyle) && !(style & kWsMinimizeStyle) && (style & kWsCaptionStyle) == kWsCaptionStyle)
+      return w;
+  }
+  return 0;
+}
+
+void MoPass::passActivation(Handle self, Handle below) {
+  // Windows activates the window below a minimized one by itself; Wine
+  // leaves the minimized window active, and it would receive the keys.
+  Desktop& desktop = *services_.desktop;
+  const Handle active = desktop.foregroundWindow();
+  if (below != 0 && (active == 0 || active == self) && desktop.isWindow(below)) desktop.setForegroundWindow(below);
+}
+
+Handle MoPass::takeTarget() {
+  Desktop& desktop = *services_.desktop;
+  Loop& loop = *services_.loop;
+  const Handle target = desktop.foregroundWindow();
+  if (target == 0 || desktop.isOwnWindow(target)) {
+    app_.warn(kNoTarget);
+    return 0;
+  }
+  // Activation and keyboard focus arrive a little apart; keys typed in
+  // between would be lost, so wait for the focus (on the loop, bounded).
+  const double start = loop.now();
+  while (!desktop.hasKeyboardFocus(target)) {
+    if (desktop.foregroundWindow() != target) {
+      app_.warn(kActiveWindowChanged);
+      return 0;
+    }
+    if (loop.now() - start >= kFocusWaitSeconds) {
+      app_.warn(kNoFocus);
+      return 0;
+    }
+    loop.waitEvents(kFocusPollSeconds);
+  }
+  return target;
+}
+
+void MoPass::cmdNavi_Click(int index) {
+  const int entry = kEntriesPerGroup * curGroup_ + index + 1;
+  PasswordStore& passwords = store();
+  if (passwords.unreadable(entry)) {
+    app_.warn("The password of " + passwords.working().cell(entry, kColAppName) +
+              " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" +
+              passwords.unreadableReason(entry));
+    return;
+  }
+  Form& f = form();
+  Desktop& desktop = *services_.desktop;
+  Loop& loop = *services_.loop;
+  Keyboard& keyboard = *services_.keyboard;
+  const Handle self = f.handle();
+  const Handle below = windowBelow(desktop, self);  // before the minimize moves the window down
+  ++running_;
+  struct Running {
+    int& count;
+    ~Running() { --count; }
+  } running{running_};
+
+  f.setState(WindowState::Minimized);
+  passActivation(self, below);
+
+  Handle target = 0;
+  for (const SequenceStep& step : kEntrySteps) {
+    if (step.kind == StepKind::Pause) {
+      WaitSec(loop, kPauseSeconds);
+      continue;
+    }
+    // The cell is read when its step runs; the copy is wiped when the step ends.
+    KeyAction action = resolveStep(step, passwords.working().cell(entry, step.column));
+    WipeOnExit wipe{action.text};
+    if (action.kind == KeyAction::Kind::Nothing) continue;
+    if (target == 0) {
+      target = takeTarget();
+      if (target == 0) return;
+    } else if (desktop.foregroundWindow() != target) {
+      app_.warn(kActiveWindowChanged);
+      return;
+    }
+    std::string error;
+    const bool typed = action.kind == KeyAction::Kind::Text ? keyboard.typeText(action.text, error)
+                                                            : keyboard.pressKey(action.key, error);
+    if (!typed) {
+      app_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
+                error);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- set-up editor
+
+void MoPass::cmdSetup_Click() {
+  Form& f = form();
+  f.resize(f.width() + kSetupWidening, f.height());
+  f("frmSetup").setVisible(true);
+  f("cmdSetup").setEnabled(false);
+  ViewSetup();
+}
+
+void MoPass::ViewSetup() {
+  if (!isLoaded()) return;
+  Form& f = form();
+  const EntryTable& working = store().working();
+  f("AppName").setText(working.cell(setupIndex_, kColAppName));
+  f("LogInName").setText(working.cell(setupIndex_, kColLogIn));
+  f("CombLog").setText(working.cell(setupIndex_, kColLogInTerminator));
+  f("CombPass").setText(working.cell(setupIndex_, kColPasswordTerminator));
+  f("Password").setText(working.cell(setupIndex_, kColPassword));
+  const bool unreadable = store().unreadable(setupIndex_);
+  f("Label3").setVisible(!unreadable);
+  f("lblUnreadable").setVisible(unreadable);
+  if (f("AppName").text().empty()) {
+    f("CombLog").setText("Tab");
+    f("CombPass").setText("Enter");
+  }
+  f("cmdSetPrev").setEnabled(true);
+  f("cmdSetNext").setEnabled(true);
+  if (setupIndex_ == 1)
+    f("cmdSetPrev").setEnabled(false);
+  else if (setupIndex_ == kRows)
+    f("cmdSetNext").setEnabled(false);
+  const int group = (setupIndex_ - 1) / kEntriesPerGroup;
+  if (group != curGroup_) {
+    curGroup_ = group;
+    ViewGroup();
+  }
+  for (int i = 0; i < kEntriesPerGroup; ++i) f("cmdNavi", i).setBackColor(kColorButtonFace);
+  f("cmdNavi", (setupIndex_ - 1) % kEntriesPerGroup).setBackColor(kSetupHighlight);
+}
+
+void MoPass::cmdSetPrev_Click() {
+  if (setupIndex_ > 1) --setupIndex_;
+  ViewSetup();
+}
+
+void MoPass::cmdSetNext_Click() {
+  if (setupIndex_ < kRows) ++setupIndex_;
+  ViewSetup();
+}
+
+void MoPass::SaveData() {
+  const StoreResult result = store().SaveData();
+  if (!result.message.empty()) app_.warn(result.message);
+}
+
+void MoPass::cmdSave_Click() {
+  Form& f = form();
+  const int answer = app_.message(kSaveQuestion, MsgButtons::YesNo);
+  if (f.destroyed()) return;  // the window was closed while the question was open
+  if (answer == kIdYes) {
+    const std::string& password = f("Password").text();
+    if (!PasswordStore::passwordFits(password)) {
+      app_.warn("The password is " + std::to_string(password.size()) + " bytes long and cannot be stored: a password "
+                "can be at most " + std::to_string(kMaxPasswordBytes) + " bytes long (one byte for each plain letter "
+                "or digit, two to four for accented and other characters). Nothing was saved.");
+      return;
+    }
+    EntryTable& working = store().working();
+    working.cell(setupIndex_, kColAppName) = f("AppName").text();
+    working.cell(setupIndex_, kColLogIn) = f("LogInName").text();
+    working.cell(setupIndex_, kColLogInTerminator) = f("CombLog").text();
+    working.cell(setupIndex_, kColPasswordTerminator) = f("CombPass").text();
+    working.cell(setupIndex_, kColPassword) = password;
+  }
+  SaveData();
+  closeSetup(f);
+}
+
+void MoPass::cmdCancel_Click() { closeSetup(form()); }
+
+void MoPass::closeSetup(Form& f) {
+  if (f.destroyed()) return;
+  f.resize(f.width() - kSetupWidening, f.height());
+  f("frmSetup").setVisible(false);
+  f("cmdSetup").setEnabled(true);
+  // The password stays in the box no longer than the editor is open.
+  f("Password").setText("");
+  ViewGroup();
+}
 
 }  // namespace quelby

@@ -1,17 +1,89 @@
-// MoPass: the password typer window.
+// MoPass: the password typer window ("MoPassword").
+//
+// Eight entry buttons show one group of eight of the 24 entries; "Previous"
+// and "Next" page between the three groups. A click on an entry minimizes
+// the window and types the entry's log-in name, its terminator, the password
+// and the second terminator into the window that then has the activation,
+// with a one-second pause before each part. Only that window, the target
+// fixed when the first key is due, ever receives keys: when another window
+// becomes active in a pause the sequence stops and says so, and no key is
+// ever typed into one of the program's own windows. "Set Up" widens the
+// window to uncover the set-up editor, which edits one entry at a time and
+// saves the list file with its backup.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/types.h"
 #include "shell/window.h"
 
 namespace quelby {
 
+class Desktop;
+class PasswordStore;
+
+inline constexpr int kEntriesPerGroup = 8;
+inline constexpr int kSetupWidening = 2400;                  // twips
+inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00BBGGRR
+inline constexpr double kFocusWaitSeconds = 2.0;             // longest wait for the target's keyboard focus
+inline constexpr double kFocusPollSeconds = 0.01;
+
 class MoPass : public Window {
  public:
-  using Window::Window;
+  MoPass(App& app, Services& services);
+  ~MoPass() override;
+
+  // Handlers and procedures, named after their controls.
+  void ViewGroup();
+  void cmdPrev_Click();
+  void cmdNext_Click();
+  void cmdNavi_Click(int index);
+  void cmdSetup_Click();
+  void ViewSetup();
+  void cmdSetPrev_Click();
+  void cmdSetNext_Click();
+  void cmdSave_Click();
+  void cmdCancel_Click();
+  void SaveData();
+
+  int CurGroup() const { return curGroup_; }
+  int SetupIndex() const { return setupIndex_; }
+  PasswordStore& store();
+  // Sequences running now (more than one when a click came in a pause).
+  int runningSequences() const { return running_; }
+
+  // Messages of the keystroke sequence and the set-up editor.
+  static constexpr const char* kSaveQuestion = "Do you want to save the changes?";
+  static constexpr const char* kActiveWindowChanged =
+      "Typing stopped because the active window changed. The rest of the entry was not typed.";
+  static constexpr const char* kNoTarget =
+      "Nothing was typed because no other program's window is active. Click into the field you want to fill "
+      "in, then click the entry again.";
+  static constexpr const char* kNoFocus =
+      "Nothing was typed because the active window did not take the keyboard focus.";
 
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
+  void onLoad() override;
+
+ private:
+  void closeSetup(Form& form);
+  // After the minimize: makes sure the window below has the activation.
+  void passActivation(Handle self, Handle below);
+  // The window that receives the sequence: the active window once it has
+  // the keyboard focus, or 0 (the user was told why).
+  Handle takeTarget();
+
+  std::unique_ptr<PasswordStore> store_;
+  int curGroup_ = 0;
+  int setupIndex_ = 1;
+  int running_ = 0;
 };
+
+// The next visible, not minimized, captioned top-level window below `window`
+// in Z order, or 0.
+Handle windowBelow(Desktop& desktop, Handle window);
 
 }  // namespace quelby

@@ -10,6 +10,7 @@ class CodePage;
 class Desktop;
 class Launcher;
 class Files;
+class Keyboard;
 class Gdi;
 class Loop;
 class Registry;
@@ -30,6 +31,7 @@ struct Services {
   Launcher* launcher = nullptr;
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
+  Keyboard* keyboard = nullptr;      // keystroke injection (platform/keyboard.h)
   Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
   Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
 };

@@ -49,13 +49,13 @@ StoreResult PasswordStore::load() {
             " bytes and cannot be protected.";
     } else if (sealer_.open(field, password, why)) {
       stored_.cell(r, kPasswordColumn) = password;
-    } else {
-      unreadable_[r - 1] = true;
-      reasons_[r - 1] = why;
-      sealedBytes_[r - 1] = field;
-      stored_.cell(r, kPasswordColumn).clear();
-      if (unreadableCount++ == 0) firstReason = why;
+      continue;
     }
+    unreadable_[r - 1] = true;
+    reasons_[r - 1] = why;
+    sealedBytes_[r - 1] = field;
+    stored_.cell(r, kPasswordColumn).clear();
+    if (unreadableCount++ == 0) firstReason = why;
   }
   FieldToEntry(stored_, working_);
   if (unreadableCount == 0) return {};

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
@@ -16,7 +17,9 @@ namespace quelby::sim {
 
 class SimPlatform {
  public:
-  SimPlatform() : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), gdi(screen), clipboard(gdi) {
+  SimPlatform()
+      : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop), gdi(screen),
+        clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
@@ -25,6 +28,7 @@ class SimPlatform {
     services.codePage = &codePage;
     services.files = &files;
     services.protection = &protection;
+    services.keyboard = &keyboard;
     services.gdi = &gdi;
     services.clipboard = &clipboard;
     desktop.gdi = &gdi;
@@ -42,6 +46,7 @@ class SimPlatform {
   SimWindowApi windowApi;
   SimFiles files;
   SimProtection protection;
+  SimKeyboard keyboard;
   SimGdi gdi;
   SimClipboard clipboard;
   SimRegistry registry;

@@ -1,4 +1,5 @@
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_paint.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -669,10 +670,8 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // Minimizing or restoring a hidden window would show it: the state is
     // kept and applied when the window is shown.
     pendingState_ = wanted;
-    if (shownOnce_) {
-      lastState_ = wanted;
-      form_.fireResize();
-    }
+    lastState_ = wanted;
+    form_.fireResize();
     return;
   }
   if (wanted == WindowState::Minimized) {
@@ -690,6 +689,14 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
   if (destroyed_) return;
   // The resize event is raised before this returns, whatever the system sent.
   fireResizeIfChanged();
+}
+
+void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                                 float heightTwips) {
+  ControlWindow* cw = byControl(control);
+  if (destroyed_ || !cw || !cw->hwnd) return;
+  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
+                    ui_.screen().twipsPerPixelY());
 }
 
 TwipRect Win32FormPeer::outerRect() const {
@@ -742,7 +749,8 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   // window foreground right before TrackPopupMenu often closes the menu at
   // once; the hidden application window as the owner avoids both problems.
   HWND owner = ui_.appWindow();
-  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
+  HWND before = GetForegroundWindow();
+  if (before != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
@@ -752,36 +760,9 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
-}
-
-void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
-                                 float heightTwips) {
-  ControlWindow* cw = byControl(control);
-  if (destroyed_ || !cw || !cw->hwnd || !picture) return;
-  const int width = static_cast<int>(std::lround(widthTwips / static_cast<float>(ui_.screen().twipsPerPixelX())));
-  const int height = static_cast<int>(std::lround(heightTwips / static_cast<float>(ui_.screen().twipsPerPixelY())));
-  if (width <= 0 || height <= 0) return;
-  // The client DC starts just inside the sunken border.
-  HDC dc = GetDC(cw->hwnd);
-  if (!dc) return;
-  const UINT_PTR raw = static_cast<UINT_PTR>(picture);
-  if (format == CF_BITMAP) {
-    auto* bitmap = reinterpret_cast<HBITMAP>(raw);
-    BITMAP bm{};
-    if (GetObjectW(bitmap, sizeof bm, &bm) && bm.bmWidth > 0 && bm.bmHeight > 0) {
-      HDC mem = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(mem, bitmap);
-      // Whole source pixels: a magnified picture shows crisp blocks.
-      SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, 0, 0, width, height, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteDC(mem);
-    }
-  } else if (format == CF_ENHMETAFILE) {
-    const RECT r{0, 0, width, height};
-    PlayEnhMetaFile(dc, reinterpret_cast<HENHMETAFILE>(raw), &r);
-  }
-  ReleaseDC(cw->hwnd, dc);
+  // The hidden window cannot take keys: when nothing else took the
+  // foreground, it goes back to the window that had it before.
+  if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
 }
 
 void Win32FormPeer::destroy() {

@@ -47,7 +47,8 @@ class Win32FormPeer : public FormPeer {
   Handle controlHandle(const Control& control) const override;
   std::uint32_t iconHandle() const override;
   void popupMenu(MenuItem& menu) override;
-  void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips, float heightTwips) override;
+  void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
+                    float heightTwips) override;
   void destroy() override;
 
   HWND hwnd() const { return hwnd_; }

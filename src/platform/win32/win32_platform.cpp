@@ -15,6 +15,11 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   // ---- services of the other subsystems: register them here ----
   services.desktop = &desktop_;
   services.codePage = &codePage_;
+  services.files = &files_;
+  services.protection = &protection_;
+  services.keyboard = &keyboard_;
+  services.gdi = &gdi_;
+  services.clipboard = &clipboard_;
   services.registry = &registry_;
   services.launcher = &launcher_;
 }

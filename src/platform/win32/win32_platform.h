@@ -9,8 +9,12 @@
 #include "platform/services.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_gdi.h"
+#include "platform/win32/win32_keyboard.h"
 #include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_protection.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -38,6 +42,11 @@ class Win32Platform {
   // Each one adds its member here and registers it in the constructor.
   Win32Desktop desktop_;
   Win32CodePage codePage_;
+  Win32Files files_;
+  Win32Protection protection_;
+  Win32Keyboard keyboard_;
+  Win32Gdi gdi_;
+  Win32Clipboard clipboard_;
   Win32Registry registry_;
   Win32Launcher launcher_;
 };

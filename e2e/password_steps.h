@@ -1,0 +1,77 @@
+// Steps of the password typer's end-to-end tests and benchmark: entering an
+// entry through the set-up editor of the real quelby.exe, and a target
+// window that takes typed keys the way ordinary programs do.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "driver/failure.h"
+#include "driver/form_map.h"
+#include "driver/message_box.h"
+#include "driver/target_window.h"
+#include "driver/wait.h"
+#include "driver/window_finder.h"
+#include "password/mo_pass.h"
+
+namespace quelby::e2e {
+
+// Like most programs, the target puts the keyboard focus back into its edit
+// control whenever it is activated (the bare window class would leave it on
+// the frame, where typed keys go nowhere).
+inline LRESULT CALLBACK focusEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS) {
+    ::SetFocus(::GetDlgItem(hwnd, 1));
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+inline void focusEditOnActivation(TargetWindow& target) {
+  ::SetWindowLongPtrW(target.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&focusEditProc));
+}
+
+inline void setText(HWND control, const std::string& utf8) {
+  const std::wstring text = wide(utf8);
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000,
+                             &result))
+    fail(lastError("WM_SETTEXT"));
+}
+
+inline bool hasKeyDown(const TargetWindow& target, unsigned vk) {
+  return std::any_of(target.events().begin(), target.events().end(),
+                     [&](const KeyEvent& e) { return e.kind == KeyEvent::KeyDown && e.code == vk; });
+}
+
+// Opens the set-up editor, steps `stepsForward` entries on, fills in the
+// entry and saves it with Yes. `beforeSave` runs with the texts filled in.
+template <class BeforeSave>
+void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const std::string& name,
+              const std::string& logIn, const std::string& password, BeforeSave&& beforeSave) {
+  pass.click("cmdSetup");
+  waitFor("the set-up editor", [&] { return isVisible(pass.control("frmSetup")); });
+  for (int i = 0; i < stepsForward; ++i) pass.click("cmdSetNext");
+  setText(pass.control("AppName"), name);
+  setText(pass.control("LogInName"), logIn);
+  setText(pass.control("Password"), password);
+  beforeSave();
+  pass.click("cmdSave");
+  MsgBox box = waitMessageBox(pid);
+  if (box.text != MoPass::kSaveQuestion) fail("the save question, but the box said: " + box.text);
+  box.press(IDYES);
+  waitFor("the editor to close", [&] { return !isVisible(pass.control("frmSetup")); });
+}
+
+// Brings the target and then the password window up, as when the user put
+// the caret into the target and then turned to the password window.
+inline void prepareClick(TargetWindow& target, const FormMap& pass) {
+  target.activate();
+  target.clear();
+  ::SetForegroundWindow(pass.window());
+  waitFor("the password window in front", [&] { return ::GetForegroundWindow() == pass.window(); }, 5.0);
+}
+
+}  // namespace quelby::e2e

@@ -1,0 +1,16 @@
+#include "password/wait_sec.h"
+
+#include "platform/loop.h"
+
+namespace quelby {
+
+void WaitSec(Loop& loop, double seconds) {
+  const double start = loop.now();
+  for (;;) {
+    const double left = seconds - (loop.now() - start);
+    if (left <= 0) return;
+    loop.waitEvents(left);
+  }
+}
+
+}  // namespace quelby

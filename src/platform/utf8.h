@@ -1,0 +1,15 @@
+// UTF-8 decoding for keystroke injection: the program's text as Unicode code
+// points and as UTF-16 code units (surrogate pairs above U+FFFF). A byte that
+// does not start a valid sequence decodes as U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelby {
+
+std::u32string utf8ToCodePoints(std::string_view utf8);
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string codePointsToUtf8(std::u32string_view text);
+
+}  // namespace quelby

@@ -1,0 +1,23 @@
+// Files on Win32: whole-file reads and one-step replacement through a
+// temporary file in the same folder (GetTempFileNameW, WriteFile,
+// FlushFileBuffers, MoveFileExW with MOVEFILE_WRITE_THROUGH).
+#pragma once
+
+#include "platform/files.h"
+
+namespace quelby::win32 {
+
+class Win32Files : public Files {
+ public:
+  ReadStatus read(const std::string& path, std::string& content, std::string& error) override;
+  bool createIfMissing(const std::string& path, std::string& error) override;
+  bool replace(const std::string& path, std::string_view content, std::string& error) override;
+  bool createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) override;
+  bool makeFolder(const std::string& path, std::string& error) override;
+
+ private:
+  bool publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
+               std::string& error);
+};
+
+}  // namespace quelby::win32

@@ -1,0 +1,486 @@
+// The password window on the simulated desktop: buttons and paging, the
+// keystroke sequence on the virtual clock with its target guard, and the
+// set-up editor with the list file it writes.
+#include <gtest/gtest.h>
+
+#include "password/mo_pass.h"
+#include "platform/sim/sim_platform.h"
+#include "shell/app.h"
+#include "store/password_seal.h"
+#include "store/password_store.h"
+
+using namespace quelby;
+using namespace quelby::sim;
+
+namespace {
+
+struct Entry {
+  int row;
+  std::string app, logIn, term1, term2, password;
+};
+
+class PassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target = sim.desktop.addForeign("Log in - Browser");
+    app.start();
+  }
+
+  // Writes entries into palist.dat the way the program saves them.
+  void seed(const std::vector<Entry>& entries) {
+    PasswordStore writer(sim.files, sim.codePage, sim.protection);
+    writer.load();
+    for (const auto& e : entries) {
+      const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
+      for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
+    }
+    ASSERT_TRUE(writer.SaveData().ok);
+  }
+
+  // Opens the password window from the launcher, as the user does: the main
+  // window hides and the browser's window lies below the password window.
+  void open() { sim.window("frmMain").userClick("cmdTool", 1); }
+  SimFormPeer& pass() { return sim.window("MoPass"); }
+  Form& f() { return pass().form(); }
+  MoPass& mo() { return app.moPass(); }
+  std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
+
+  SimPlatform sim;
+  App app{sim.services};
+  Handle target = 0;
+};
+
+// ---------------------------------------------------------------- buttons and paging
+
+TEST_F(PassTest, FreshStartShowsEightEmptyButtons) {
+  open();
+  EXPECT_EQ(f().caption(), "MoPassword");
+  EXPECT_EQ(f().spec().clientWidth, 1965);
+  EXPECT_EQ(f().spec().clientHeight, 4755);
+  EXPECT_EQ(f().spec().backColor, rgb(192, 192, 192));
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(f()("cmdNavi", i).text(), "(None)");
+    EXPECT_FALSE(f()("cmdNavi", i).enabled());
+    EXPECT_EQ(f()("cmdNavi", i).spec().top, 120 + 360 * i);
+  }
+  EXPECT_FALSE(f()("cmdPrev").enabled());
+  EXPECT_TRUE(f()("cmdNext").enabled());
+  EXPECT_FALSE(f()("frmSetup").visible());
+  EXPECT_EQ(f()("Password").kind(), ControlKind::PasswordBox);
+  EXPECT_EQ(f()("cmdSetup").tooltip(), "Setup Login Name, Password");
+  EXPECT_TRUE(sim.files.exists("palist.dat"));
+  EXPECT_EQ(mo().CurGroup(), 0);
+  EXPECT_EQ(mo().SetupIndex(), 1);
+}
+
+TEST_F(PassTest, PagingShowsEachGroup) {
+  seed({{1, "Mail", "a", "Tab", "Enter", "p"}, {9, "Bank", "b", "Tab", "Enter", "q"}, {20, "Shop", "c", "", "", "r"}});
+  open();
+  struct Step {
+    const char* click;
+    int group;
+    bool prev, next;
+    int button;
+    const char* caption;
+  } steps[] = {{"", 0, false, true, 0, "Mail"},       {"cmdNext", 1, true, true, 0, "Bank"},
+               {"cmdNext", 2, true, false, 3, "Shop"}, {"cmdPrev", 1, true, true, 1, "(None)"},
+               {"cmdPrev", 0, false, true, 1, "(None)"}};
+  for (const auto& s : steps) {
+    if (*s.click) pass().userClick(s.click);
+    EXPECT_EQ(mo().CurGroup(), s.group) << s.click;
+    EXPECT_EQ(f()("cmdPrev").enabled(), s.prev) << s.group;
+    EXPECT_EQ(f()("cmdNext").enabled(), s.next) << s.group;
+    EXPECT_EQ(f()("cmdNavi", s.button).text(), s.caption) << s.group;
+    EXPECT_EQ(f()("cmdNavi", s.button).enabled(), std::string(s.caption) != "(None)") << s.group;
+  }
+}
+
+TEST_F(PassTest, AnEntryWithoutANameCannotBeClicked) {
+  seed({{2, "", "someone", "Tab", "Enter", "pw"}});
+  open();
+  EXPECT_EQ(f()("cmdNavi", 1).text(), "(None)");
+  EXPECT_FALSE(f()("cmdNavi", 1).enabled());
+}
+
+// ---------------------------------------------------------------- the keystroke sequence
+
+// Both ways a platform may treat the minimize: Windows passes the activation
+// to the window below, Wine leaves it on the minimized window.
+class SequenceTest : public PassTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    sim.desktop.passActivationOnMinimize = GetParam();
+    PassTest::SetUp();
+  }
+  std::vector<std::pair<double, std::string>> bursts(Handle w = 0) { return sim.keyboard.bursts(w); }
+  using Bursts = std::vector<std::pair<double, std::string>>;
+};
+
+INSTANTIATE_TEST_SUITE_P(Activation, SequenceTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Windows" : "Wine"; });
+
+TEST_P(SequenceTest, TypesTheEntryIntoTheWindowBelowWithOneSecondPauses) {
+  seed({{20, "Shop", "carol", "Tab", "Enter", "pa55"}});
+  open();
+  pass().userClick("cmdNext");
+  pass().userClick("cmdNext");
+  const double t0 = sim.loop.now();
+  pass().userClick("cmdNavi", 3);  // entry 20
+  EXPECT_EQ(bursts(target), (Bursts{{t0 + 1, "carol"}, {t0 + 1, "\t"}, {t0 + 2, "pa55"}, {t0 + 3, "\r"}}));
+  EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(target));  // nothing went elsewhere
+  EXPECT_EQ(pass().state(), WindowState::Minimized);
+  EXPECT_EQ(sim.desktop.active(), target);
+  EXPECT_TRUE(sim.loop.boxes().empty());
+  EXPECT_EQ(mo().runningSequences(), 0);
+}
+
+TEST_P(SequenceTest, AClickJustBeforeMidnightFinishesLikeAnyOther) {
+  seed({{9, "Bank", "dave", "Enter", "Tab", "x"}});
+  open();
+  pass().userClick("cmdNext");
+  sim.loop.setNow(23 * 3600 + 59 * 60 + 59.5);
+  const double t0 = sim.loop.now();
+  pass().userClick("cmdNavi", 0);  // entry 9
+  EXPECT_EQ(bursts(target), (Bursts{{t0 + 1, "dave"}, {t0 + 1, "\r"}, {t0 + 2, "x"}, {t0 + 3, "\t"}}));
+  EXPECT_DOUBLE_EQ(sim.loop.now(), t0 + 3);
+}
+
+TEST_P(SequenceTest, EmptyPartsAndOtherTerminatorsTypeNothing) {
+  seed({{1, "NoName", "", "Tab", "Enter", "pw"},
+        {2, "NoPass", "erin", "tab", "Enter", ""},
+        {3, "Plain", "frank", "(None)", "Enter ", "Q"}});
+  open();
+  double t0 = sim.loop.now();
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(bursts(), (Bursts{{t0 + 1, "\t"}, {t0 + 2, "pw"}, {t0 + 3, "\r"}}));
+  sim.keyboard.clear();
+  pass().userRestore();
+  t0 = sim.loop.now();
+  pass().userClick("cmdNavi", 1);
+  EXPECT_EQ(bursts(), (Bursts{{t0 + 1, "erin"}, {t0 + 3, "\r"}}));
+  sim.keyboard.clear();
+  pass().userRestore();
+  pass().userClick("cmdNavi", 2);  // "Enter " came back trimmed from the file
+  EXPECT_EQ(sim.keyboard.received(target), "frankQ\r");
+}
+
+TEST_P(SequenceTest, EveryCharacterIsTypedAsItself) {
+  const std::string logIn = "+^%~{}()";
+  const std::string password = "{ENTER}~(x \xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80";
+  seed({{1, "Odd", logIn, "Tab", "Enter", password}});
+  open();
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(target), logIn + "\t" + password + "\r");
+}
+
+TEST_P(SequenceTest, ASecondClickInAPauseTypesWholeBeforeTheRest) {
+  seed({{1, "First", "one", "Tab", "Enter", "111"}, {2, "Second", "two", "Tab", "Enter", "222"}});
+  open();
+  const double t0 = sim.loop.now();
+  sim.loop.at(t0 + 1.5, [&] {
+    pass().userRestore();
+    pass().userClick("cmdNavi", 1);
+  });
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(bursts(target), (Bursts{{t0 + 1, "one"},
+                                    {t0 + 1, "\t"},
+                                    {t0 + 2.5, "two"},
+                                    {t0 + 2.5, "\t"},
+                                    {t0 + 3.5, "222"},
+                                    {t0 + 4.5, "\r"},
+                                    {t0 + 4.5, "111"},
+                                    {t0 + 5.5, "\r"}}));
+  EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(target));
+  EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+TEST_P(SequenceTest, AWindowThatComesUpInAPauseReceivesNothing) {
+  seed({{1, "Mail", "grace", "Tab", "Enter", "topsecret"}});
+  open();
+  Handle popup = 0;
+  sim.loop.after(1.5, [&] { popup = sim.desktop.addForeign("Update available"); });
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(target), "grace\t");
+  EXPECT_EQ(sim.keyboard.received(popup), "");
+  EXPECT_EQ(sim.keyboard.received().find("topsecret"), std::string::npos);
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), MoPass::kActiveWindowChanged);
+  EXPECT_EQ(sim.loop.boxes()[0].request.caption, "Quelby");
+}
+
+TEST_P(SequenceTest, TheGuardStopsBeforeTheLastKeyToo) {
+  seed({{1, "Mail", "heidi", "Tab", "Enter", "pw"}});
+  open();
+  const Handle other = sim.desktop.addForeign("Editor", sim::kWsVisible | sim::kWsCaption, false);
+  sim.loop.after(2.5, [&] { sim.desktop.activate(other); });
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(), "heidi\tpw");  // the Enter is not pressed
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), MoPass::kActiveWindowChanged);
+}
+
+TEST_P(SequenceTest, NothingIsTypedIntoTheProgramsOwnWindows) {
+  seed({{1, "Mail", "ivan", "Tab", "Enter", "pw"}});
+  app.moPass().show();  // the main window stays open below the password window
+  pass().userClick("cmdNavi", 0);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), MoPass::kNoTarget);
+}
+
+TEST_P(SequenceTest, ASequenceGoesOnAfterItsWindowWasClosed) {
+  seed({{1, "Mail", "judy", "Tab", "Enter", "pw"}});
+  open();
+  sim.loop.after(1.5, [&] { pass().userClose(); });
+  pass().userClick("cmdNavi", 0);
+  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_EQ(sim.keyboard.received(target), "judy\tpw\r");
+}
+
+TEST_P(SequenceTest, AFailedInjectionStopsTheSequenceAndSaysWhy) {
+  seed({{1, "Mail", "ken", "Tab", "Enter", "pw"}});
+  open();
+  sim.keyboard.afterInjection = [&] {
+    if (sim.keyboard.calls == 2) sim.keyboard.failNext = "Access is denied.";
+  };
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(), "ken\t");
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("Access is denied."), std::string::npos);
+}
+
+TEST_F(PassTest, WithNoOtherWindowNothingIsTyped) {
+  sim.desktop.passActivationOnMinimize = false;
+  sim.desktop.removeWindow(target);
+  seed({{1, "Mail", "leo", "Tab", "Enter", "pw"}});
+  open();
+  pass().userClick("cmdNavi", 0);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), MoPass::kNoTarget);
+}
+
+TEST_F(PassTest, PausesWaitOnTheLoopInsteadOfSpinning) {
+  seed({{1, "Mail", "mia", "Tab", "Enter", "pw"}});
+  open();
+  const int before = sim.loop.waitCalls();
+  pass().userClick("cmdNavi", 0);
+  // One wait per pause when nothing else happens (no polling of the clock).
+  EXPECT_LE(sim.loop.waitCalls() - before, 6);
+}
+
+// ---------------------------------------------------------------- unreadable passwords
+
+class UnreadableTest : public PassTest {
+ protected:
+  void SetUp() override {
+    PassTest::SetUp();
+    seed({{1, "Mail", "nina", "Tab", "Enter", "good"}, {2, "Bank", "otto", "Tab", "Enter", "lost"}});
+    // Entry 2's sealed password is damaged: one byte of its text changed.
+    std::string data = sim.files.content("palist.dat");
+    const std::size_t field = (2 + 8) * 512 + 186;
+    ASSERT_TRUE(isSealed(data.substr(field, 300)));
+    data[field + 20] = data[field + 20] == 'A' ? 'B' : 'A';
+    sealedField = data.substr(field, 300);
+    sim.files.put("palist.dat", data);
+    open();
+    sim.loop.clearBoxes();  // the load's notice
+  }
+  std::string fieldOf(const std::string& file, int row) {
+    return sim.files.content(file).substr(static_cast<std::size_t>(row + 8) * 512 + 186, 300);
+  }
+  std::string sealedField;
+};
+
+TEST_F(UnreadableTest, ClickingTheEntryTypesNothingAndSaysSo) {
+  pass().userClick("cmdNavi", 1);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  EXPECT_EQ(pass().state(), WindowState::Normal);
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("Enter the password again in Set Up"), std::string::npos);
+  pass().userClick("cmdNavi", 0);  // the readable entry still types
+  EXPECT_EQ(sim.keyboard.received(target), "nina\tgood\r");
+}
+
+TEST_F(UnreadableTest, TheEditorShowsANoteAndSavingKeepsTheStoredValue) {
+  pass().userClick("cmdSetup");
+  pass().userClick("cmdSetNext");
+  EXPECT_EQ(f()("Password").text(), "");
+  EXPECT_TRUE(f()("lblUnreadable").visible());
+  EXPECT_FALSE(f()("Label3").visible());
+  pass().userType("LogInName", "otto2");
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  EXPECT_EQ(fieldOf("palist.dat", 2), sealedField);
+  EXPECT_NE(sim.files.content("palist.dat").find("otto2"), std::string::npos);
+  EXPECT_TRUE(mo().store().unreadable(2));
+  // A new password replaces it.
+  pass().userClick("cmdSetup");
+  EXPECT_TRUE(f()("lblUnreadable").visible());
+  pass().userType("Password", "fresh");
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  EXPECT_FALSE(mo().store().unreadable(2));
+  EXPECT_NE(fieldOf("palist.dat", 2), sealedField);
+  pass().userClick("cmdNavi", 1);
+  EXPECT_EQ(sim.keyboard.received(target), "otto2\tfresh\r");
+}
+
+// ---------------------------------------------------------------- the set-up editor
+
+TEST_F(PassTest, OpeningTheEditorWidensTheWindowAndShowsTheEntry) {
+  seed({{1, "Mail", "pat", "Enter", "Tab", "pw1"}, {2, "Wiki", "quin", "", "", "pw2"}});
+  open();
+  const TwipRect before = pass().outerRect();
+  pass().userClick("cmdSetup");
+  EXPECT_EQ(pass().outerRect(), (TwipRect{before.left, before.top, before.width + 2400, before.height}));
+  EXPECT_TRUE(f()("frmSetup").visible());
+  EXPECT_FALSE(f()("cmdSetup").enabled());
+  EXPECT_EQ(f()("AppName").text(), "Mail");
+  EXPECT_EQ(f()("LogInName").text(), "pat");
+  EXPECT_EQ(f()("CombLog").text(), "Enter");
+  EXPECT_EQ(f()("CombPass").text(), "Tab");
+  EXPECT_EQ(f()("Password").text(), "pw1");
+  EXPECT_EQ(f()("cmdNavi", 0).backColor(), kSetupHighlight);
+  EXPECT_EQ(f()("cmdNavi", 1).backColor(), kColorButtonFace);
+  pass().userClick("cmdSetNext");  // a name and empty terminators
+  EXPECT_EQ(f()("CombLog").text(), "");
+  EXPECT_EQ(f()("CombPass").text(), "");
+  pass().userClick("cmdSetNext");  // no name: the usual terminators
+  EXPECT_EQ(f()("AppName").text(), "");
+  EXPECT_EQ(f()("CombLog").text(), "Tab");
+  EXPECT_EQ(f()("CombPass").text(), "Enter");
+  pass().userClick("cmdCancel");
+  EXPECT_EQ(pass().outerRect(), before);
+  EXPECT_FALSE(f()("frmSetup").visible());
+  EXPECT_TRUE(f()("cmdSetup").enabled());
+  EXPECT_EQ(f()("cmdNavi", 2).backColor(), kColorButtonFace);
+  EXPECT_EQ(f()("Password").text(), "");  // the password does not stay in the box
+  EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+TEST_F(PassTest, SteppingFollowsTheGroupsAndTheHighlight) {
+  open();
+  pass().userClick("cmdSetup");
+  EXPECT_FALSE(f()("cmdSetPrev").enabled());
+  EXPECT_TRUE(f()("cmdSetNext").enabled());
+  for (int i = 1; i < 8; ++i) pass().userClick("cmdSetNext");
+  EXPECT_EQ(mo().SetupIndex(), 8);
+  EXPECT_TRUE(f()("cmdSetPrev").enabled());
+  pass().userClick("cmdSetNext");  // entry 9: group 1, its first button
+  EXPECT_EQ(mo().SetupIndex(), 9);
+  EXPECT_EQ(mo().CurGroup(), 1);
+  EXPECT_EQ(f()("cmdNavi", 0).backColor(), kSetupHighlight);
+  EXPECT_EQ(f()("cmdNavi", 7).backColor(), kColorButtonFace);
+  pass().userClick("cmdSetNext");
+  pass().userClick("cmdSetNext");  // entry 11
+  pass().userClick("cmdPrev");     // entry 3, group 0, third button
+  EXPECT_EQ(mo().SetupIndex(), 3);
+  EXPECT_EQ(mo().CurGroup(), 0);
+  EXPECT_EQ(f()("cmdNavi", 2).backColor(), kSetupHighlight);
+  pass().userClick("cmdNext");
+  pass().userClick("cmdNext");  // entry 19
+  EXPECT_EQ(mo().SetupIndex(), 19);
+  for (int i = 19; i < 24; ++i) pass().userClick("cmdSetNext");
+  EXPECT_EQ(mo().SetupIndex(), 24);
+  EXPECT_FALSE(f()("cmdSetNext").enabled());
+  EXPECT_TRUE(f()("cmdSetPrev").enabled());
+}
+
+TEST_F(PassTest, SteppingDropsTextsThatWereNotSaved) {
+  seed({{1, "Mail", "rita", "Tab", "Enter", "pw"}});
+  open();
+  pass().userClick("cmdSetup");
+  pass().userType("AppName", "Changed");
+  pass().userClick("cmdSetNext");
+  pass().userClick("cmdSetPrev");
+  EXPECT_EQ(f()("AppName").text(), "Mail");
+  EXPECT_EQ(mo().store().working().cell(1, 1), "Mail");
+  EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+TEST_F(PassTest, SaveYesStoresTheEntrySealed) {
+  open();
+  pass().userClick("cmdSetup");
+  pass().userType("AppName", "Mail ");
+  pass().userType("LogInName", "sam");
+  pass().userType("CombLog", "Tab");
+  pass().userType("CombPass", "Enter");
+  pass().userType("Password", "Plain-Secret-42");
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  const auto& box = sim.loop.boxes()[0].request;
+  EXPECT_EQ(box.text, "Do you want to save the changes?");
+  EXPECT_EQ(box.caption, "Quelby");
+  EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail ");  // used whole until the next load
+  EXPECT_FALSE(f()("frmSetup").visible());
+  for (const char* file : {"palist.dat", "palist.bak"})
+    EXPECT_EQ(sim.files.content(file).find("Plain-Secret-42"), std::string::npos) << file;
+  const std::string data = sim.files.content("palist.dat");
+  EXPECT_EQ(data.size(), 16896u);
+  EXPECT_TRUE(isSealed(data.substr(9 * 512 + 186, 300)));
+  EXPECT_EQ(data.substr(9 * 512, 5), "Mail ");
+  // The next opening reads it back and types it.
+  pass().userClose();
+  sim.loop.runFor(0.1);
+  app.moPass().show();
+  EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail");
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(target), "sam\tPlain-Secret-42\r");
+}
+
+TEST_F(PassTest, SaveNoWritesBothFilesAndKeepsTheTable) {
+  seed({{1, "Mail", "tom", "Tab", "Enter", "pw"}});
+  open();
+  const std::string dataBefore = sim.files.content("palist.dat");
+  pass().userClick("cmdSetup");
+  pass().userType("AppName", "Other");
+  const int replaces = sim.files.replaces;
+  sim.loop.answer(kIdNo);
+  pass().userClick("cmdSave");
+  EXPECT_EQ(sim.files.replaces - replaces, 2);
+  EXPECT_EQ(mo().store().working().cell(1, 1), "Mail");
+  EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail");
+  EXPECT_EQ(sim.files.content("palist.bak").substr(9 * 512, 100), dataBefore.substr(9 * 512, 100));
+  EXPECT_FALSE(f()("frmSetup").visible());
+}
+
+TEST_F(PassTest, ATooLongPasswordIsRefusedAndTheEditorStaysOpen) {
+  open();
+  pass().userClick("cmdSetup");
+  pass().userType("AppName", "Vault");
+  pass().userType("Password", std::string(kMaxPasswordBytes + 1, 'z'));
+  const int replaces = sim.files.replaces;
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  ASSERT_EQ(sim.loop.boxes().size(), 2u);
+  EXPECT_NE(boxText(1).find(std::to_string(kMaxPasswordBytes)), std::string::npos);
+  EXPECT_EQ(sim.files.replaces, replaces);
+  EXPECT_EQ(mo().store().working().cell(1, 1), "");
+  EXPECT_TRUE(f()("frmSetup").visible());
+  EXPECT_EQ(f()("AppName").text(), "Vault");
+  EXPECT_EQ(f()("Password").text().size(), kMaxPasswordBytes + 1);
+  // The longest password that fits is stored.
+  pass().userType("Password", std::string(kMaxPasswordBytes, 'z'));
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  EXPECT_EQ(mo().store().working().cell(1, 5), std::string(kMaxPasswordBytes, 'z'));
+  EXPECT_FALSE(f()("frmSetup").visible());
+}
+
+TEST_F(PassTest, ClosingWithTheEditorOpenStartsClosedNextTime) {
+  open();
+  const TwipRect normal = pass().outerRect();
+  pass().userClick("cmdSetup");
+  pass().userClick("cmdSetNext");
+  pass().userClose();
+  sim.loop.runFor(0.1);
+  app.moPass().show();
+  EXPECT_FALSE(f()("frmSetup").visible());
+  EXPECT_EQ(pass().outerRect().width, normal.width);
+  EXPECT_EQ(mo().SetupIndex(), 1);
+}
+
+}  // namespace
