@@ -122,7 +122,10 @@ TEST_F(NotesWithANoteE2E, ANotedWindowBringsUpTheNoteViewWhileItKeepsTheFocus) {
   target.activate();
   waitFor("the note view again", [&] { return !isMinimized(navi.window()) && topMost(navi.window()); });
   EXPECT_EQ("Notes: " + kNotedTitle, windowText(navi.window()));
-  EXPECT_EQ(target.window(), ::GetForegroundWindow());
+  // Under Wine the restore hands the foreground to the desktop for a moment;
+  // the notes window gives it back to the user's window at once.
+  waitFor("the user's window to have the activation again",
+          [&] { return ::GetForegroundWindow() == target.window(); }, 0.5);
 }
 
 TEST_F(NotesE2E, ANoteAddedThroughTheRestoredViewLandsInTheFileAndRemovingItClearsIt) {

@@ -25,6 +25,11 @@ namespace quelby::win32 {
 // system activated it anyway; lParam: the window that lost the activation.
 inline constexpr UINT kPassActivationMessage = WM_APP + 2;
 
+// The timer that watches the foreground for a while after a restore without
+// activation, and the number of its checks (every 10 ms).
+inline constexpr UINT_PTR kGiveBackTimer = 0x5147;
+inline constexpr int kGiveBackChecks = 25;
+
 LRESULT CALLBACK formWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -132,7 +137,10 @@ class Win32FormPeer : public FormPeer {
   // Forms that never take the activation on their own (FormSpec::noActivate).
   bool activating_ = false;    // activate() is making this form the active one
   bool passActivationOn(HWND deactivated);
+  void giveBackForeground();
   bool readingSecret_ = false;
+  HWND giveBackTo_ = nullptr;  // the window that keeps the foreground after a restore without activation
+  int giveBackChecks_ = 0;
   std::optional<WindowState> pendingState_;  // state set while hidden, applied when shown
   WindowState lastState_ = WindowState::Normal;
   SIZE lastSize_{};
