@@ -695,11 +695,30 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // activation: the window that had it gets it back.
     HWND before = GetForegroundWindow();
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    if (before && before != hwnd_ && GetForegroundWindow() != before) SetForegroundWindow(before);
+    if (before && before != hwnd_) {
+      if (GetForegroundWindow() != before) SetForegroundWindow(before);
+      // Wine moves the foreground a moment later, when it handles the X
+      // events of the restore: watch for that for a quarter of a second.
+      giveBackTo_ = before;
+      giveBackChecks_ = kGiveBackChecks;
+      SetTimer(hwnd_, kGiveBackTimer, 10, nullptr);
+    }
   }
   if (destroyed_) return;
   // The resize event is raised before this returns, whatever the system sent.
   fireResizeIfChanged();
+}
+
+void Win32FormPeer::giveBackForeground() {
+  HWND fg = GetForegroundWindow();
+  // Only a foreground that went to the desktop, to nobody or to this window
+  // is given back: a window the user activated meanwhile keeps it.
+  const bool taken = fg == nullptr || fg == hwnd_ || fg == GetDesktopWindow() || fg == GetShellWindow();
+  if (giveBackTo_ && IsWindow(giveBackTo_) && fg != giveBackTo_ && taken) SetForegroundWindow(giveBackTo_);
+  if (--giveBackChecks_ <= 0 || !giveBackTo_ || !IsWindow(giveBackTo_) || (fg != giveBackTo_ && !taken)) {
+    KillTimer(hwnd_, kGiveBackTimer);
+    giveBackTo_ = nullptr;
+  }
 }
 
 void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
@@ -736,7 +755,10 @@ void Win32FormPeer::resizeTo(int width, int height) {
 }
 
 void Win32FormPeer::activate() {
-  if (!destroyed_ && hwnd_) SetForegroundWindow(hwnd_);
+  if (destroyed_ || !hwnd_) return;
+  activating_ = true;
+  SetForegroundWindow(hwnd_);
+  activating_ = false;
 }
 
 Handle Win32FormPeer::handle() const { return destroyed_ ? 0 : static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd_)); }
@@ -1081,10 +1103,21 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case kPassActivationMessage:
+      if (GetForegroundWindow() == hwnd) passActivationOn(reinterpret_cast<HWND>(lp));
+      return 0;
+    case WM_TIMER:
+      if (wp != kGiveBackTimer) return DefWindowProcW(hwnd, msg, wp, lp);
+      giveBackForeground();
+      return 0;
     case WM_MOUSEACTIVATE:
       if (form_.spec().noActivate) return MA_NOACTIVATE;
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && form_.spec().noActivate && !activating_) {
+        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
+        return 0;
+      }
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;

@@ -20,6 +20,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   services.keyboard = &keyboard_;
   services.gdi = &gdi_;
   services.clipboard = &clipboard_;
+  services.registry = &registry_;
+  services.launcher = &launcher_;
 }
 
 Win32Platform::~Win32Platform() = default;
