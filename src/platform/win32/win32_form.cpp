@@ -746,12 +746,20 @@ TwipRect Win32FormPeer::outerRect() const {
 
 void Win32FormPeer::moveTo(int left, int top) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, ui_.toPixelsX(left), ui_.toPixelsY(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int x = ui_.toPixelsX(left), y = ui_.toPixelsY(top);
+  RECT r;
+  // A move to where the window is already changes nothing; under Wine it
+  // would still repaint the window, blanking what was drawn into it.
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y) return;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::resizeTo(int width, int height) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, ui_.toPixelsX(width), ui_.toPixelsY(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int cx = ui_.toPixelsX(width), cy = ui_.toPixelsY(height);
+  RECT r;
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.right - r.left == cx && r.bottom - r.top == cy) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::activate() {
