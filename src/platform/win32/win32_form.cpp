@@ -635,12 +635,7 @@ void Win32FormPeer::show() {
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
   } else if (form_.spec().noActivate) {
-    HWND before = GetForegroundWindow();
     ShowWindow(hwnd_, SW_SHOWNA);
-    if (GetForegroundWindow() == hwnd_) {
-      HWND back = before && before != hwnd_ && IsWindow(before) ? before : ui_.nextActivatable(hwnd_);
-      if (back) SetForegroundWindow(back);
-    }
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -658,13 +653,9 @@ void Win32FormPeer::show() {
 
 void Win32FormPeer::hide() {
   if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+  // Should the system pass the activation to a no-activate form, that form
+  // hands it on itself (win32_activation.cpp).
   ShowWindow(hwnd_, SW_HIDE);
-  // Hiding the active window passes the activation to the next window; Wine
-  // may pick one that refuses it (a no-activate window of this program).
-  HWND now = GetForegroundWindow();
-  if (now && (GetWindowLongPtrW(now, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
-    if (HWND next = ui_.nextActivatable(now)) SetForegroundWindow(next);
-  }
 }
 
 bool Win32FormPeer::visible() const { return !destroyed_ && hwnd_ && IsWindowVisible(hwnd_); }
