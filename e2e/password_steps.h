@@ -91,8 +91,15 @@ inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double s
 inline void prepareClick(TargetWindow& target, const FormMap& pass) {
   target.activate();
   target.clear();
-  ::SetForegroundWindow(pass.window());
-  waitFor("the password window in front", [&] { return ::GetForegroundWindow() == pass.window(); }, 5.0);
+  if (::IsIconic(pass.window())) ::ShowWindow(pass.window(), SW_RESTORE);
+  waitFor(
+      "the password window in front",
+      [&] {
+        if (::GetForegroundWindow() == pass.window()) return true;
+        ::SetForegroundWindow(pass.window());
+        return false;
+      },
+      5.0);
 }
 
 }  // namespace quelby::e2e
