@@ -16,6 +16,9 @@ namespace {
 class PasswordE2E : public QuelbyTest {
  protected:
   void SetUp() override {
+    // The pointer away from the tray, so no mouse event left over from
+    // another test reaches this program's icon.
+    ::SetCursorPos(900, 650);
     QuelbyTest::SetUp();
     target_ = std::make_unique<TargetWindow>("Log-in Target");
     focusEditOnActivation(*target_);
