@@ -4,6 +4,8 @@
 // (AES-256-GCM through OpenSSL on the host).
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
+
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_window_api.h"
@@ -20,51 +22,51 @@ void fill(EntryTable& table) {
       table.cell(r, c) = std::string(static_cast<std::size_t>(kColumnWidth[c - 1]) / 2, static_cast<char>('a' + r));
 }
 
-void NotesSave(benchmark::State& state) {
+// A store on its own simulated platform, its working table full.
+template <typename Store>
+struct Filled {
   sim::SimFiles files;
   sim::SimCodePage codePage;
-  NotesStore store(files, codePage);
-  store.load();
-  fill(store.working());
+  sim::SimProtection protection;
+  Store store = make();
+
+  Filled() {
+    store.load();
+    fill(store.working());
+  }
+  Store make() {
+    if constexpr (std::is_same_v<Store, PasswordStore>) return Store(files, codePage, protection);
+    else return Store(files, codePage);
+  }
+};
+
+void NotesSave(benchmark::State& state) {
+  Filled<NotesStore> f;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(store.saveBackup());
-    benchmark::DoNotOptimize(store.saveData());
+    benchmark::DoNotOptimize(f.store.saveBackup());
+    benchmark::DoNotOptimize(f.store.saveData());
   }
 }
 BENCHMARK(NotesSave);
 
 void NotesLoad(benchmark::State& state) {
-  sim::SimFiles files;
-  sim::SimCodePage codePage;
-  NotesStore store(files, codePage);
-  store.load();
-  fill(store.working());
-  store.saveData();
-  for (auto _ : state) benchmark::DoNotOptimize(store.load());
+  Filled<NotesStore> f;
+  f.store.saveData();
+  for (auto _ : state) benchmark::DoNotOptimize(f.store.load());
 }
 BENCHMARK(NotesLoad);
 
 void PasswordSave(benchmark::State& state) {
-  sim::SimFiles files;
-  sim::SimCodePage codePage;
-  sim::SimProtection protection;
-  PasswordStore store(files, codePage, protection);
-  store.load();
-  fill(store.working());
-  store.SaveData();  // makes the key once
-  for (auto _ : state) benchmark::DoNotOptimize(store.SaveData());
+  Filled<PasswordStore> f;
+  f.store.SaveData();  // makes the key once
+  for (auto _ : state) benchmark::DoNotOptimize(f.store.SaveData());
 }
 BENCHMARK(PasswordSave);
 
 void PasswordLoad(benchmark::State& state) {
-  sim::SimFiles files;
-  sim::SimCodePage codePage;
-  sim::SimProtection protection;
-  PasswordStore store(files, codePage, protection);
-  store.load();
-  fill(store.working());
-  store.SaveData();
-  for (auto _ : state) benchmark::DoNotOptimize(store.load());
+  Filled<PasswordStore> f;
+  f.store.SaveData();
+  for (auto _ : state) benchmark::DoNotOptimize(f.store.load());
 }
 BENCHMARK(PasswordLoad);
 

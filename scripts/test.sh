@@ -7,7 +7,8 @@
 #   2. Windows build (quelby.exe, MinGW-w64, static);
 #   3. the bounded fuzz run, tests/fuzz/run.sh, when there is one;
 #   4. the end-to-end tests, e2e/run.sh, under Wine on a private virtual
-#      display (scripts/wine-env.sh), when there are any.
+#      display (scripts/wine-env.sh), when there are any;
+#   5. the installer's silent install and uninstall under Wine.
 #
 # e2e/run.sh runs with WINE, WINESERVER, DISPLAY, WINEPREFIX, WINEDEBUG and
 # WINEDLLOVERRIDES from wine-env.sh, plus QUELBY_ROOT (the source tree),
@@ -178,6 +179,25 @@ if [[ -f e2e/run.sh ]]; then
 else
   section "End-to-end tests (Wine)"
   echo "None yet (no e2e/run.sh)."
+fi
+
+# --- 5. The installer under Wine ---------------------------------------------------
+section "Installer (Wine)"
+if ((win_built)); then
+  timeout --kill-after=30s 5m bash installer/test_installer.sh "$root/build/win" 2>&1 | tee "$logs/installer.log"
+  inst_status=${PIPESTATUS[0]}
+  if read_counts "$logs/installer.log"; then
+    passed=$((passed + counted_passed))
+    failed=$((failed + counted_failed))
+    ((counted_failed == 0)) || note_failure "installer ($counted_failed failed)"
+  else
+    failed=$((failed + 1))
+    note_failure "installer test (exit status $inst_status, no results)"
+  fi
+else
+  echo "Skipped: quelby.exe was not built."
+  note_failure "installer test (not run)"
+  failed=$((failed + 1))
 fi
 
 echo

@@ -371,3 +371,44 @@ TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWholl
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimProtectionTest, AesGcmMatchesThePublishedVectorAndRefusesAChangedByte) {
+  // AES-256-GCM, zero key, zero 96-bit nonce, 16 zero bytes, no additional data.
+  SimProtection protection;
+  const std::string zeroKey(32, '\0');
+  const std::string zeroNonce(12, '\0');
+  std::string sealed;
+  std::string error;
+  ASSERT_TRUE(protection.sealAesGcm(zeroKey, zeroNonce, {}, std::string(16, '\0'), sealed, error)) << error;
+  const unsigned char expected[] = {0xce, 0xa7, 0x40, 0x3d, 0x4d, 0x60, 0x6b, 0x6e, 0x07, 0x4e, 0xc5,
+                                    0xd3, 0xba, 0xf3, 0x9d, 0x18, 0xd0, 0xd1, 0xc8, 0xa7, 0x99, 0x99,
+                                    0x6b, 0xf0, 0x26, 0x5b, 0x98, 0xb5, 0xd4, 0x8a, 0xb9, 0x19};
+  EXPECT_EQ(sealed, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+  std::string plain;
+  for (std::size_t i : {std::size_t{0}, std::size_t{15}, std::size_t{16}, std::size_t{31}}) {
+    std::string changed = sealed;
+    changed[i] ^= 0x80;
+    EXPECT_FALSE(protection.openAesGcm(zeroKey, zeroNonce, {}, changed, plain, error)) << i;
+  }
+  EXPECT_FALSE(protection.openAesGcm(zeroKey, zeroNonce, "aad", sealed, plain, error));
+  ASSERT_TRUE(protection.openAesGcm(zeroKey, zeroNonce, {}, sealed, plain, error)) << error;
+  EXPECT_EQ(plain, std::string(16, '\0'));
+}
+
+TEST(SimFilesTest, CreateNewNeverOverwritesAndReportsTheExistingFile) {
+  SimFiles files;
+  bool existed = true;
+  std::string error;
+  EXPECT_FALSE(files.createNew("C:\\a\\b\\key.bin", "first", existed, error));  // no folder yet
+  EXPECT_FALSE(existed);
+  ASSERT_TRUE(files.makeFolder("C:\\a\\b", error)) << error;
+  ASSERT_TRUE(files.createNew("C:\\a\\b\\key.bin", "first", existed, error)) << error;
+  EXPECT_FALSE(files.createNew("c:/A/b/KEY.bin", "second", existed, error));
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(files.content("C:\\a\\b\\key.bin"), "first");
+  EXPECT_EQ(files.names().size(), 3u) << "two folders and the key; no temporary file";
+}
+
+}  // namespace

@@ -65,6 +65,18 @@ TEST_F(ZoomTest, OpensWhereItStandsUntilTheFirstTickWithoutTakingTheKeyboard) {
   EXPECT_EQ(sim.gdi.cursorReads, 20);
 }
 
+TEST_F(ZoomTest, TheLauncherHidingItselfDoesNotHandTheActivationToTheZoom) {
+  const Handle typing = sim.desktop.addForeign("Editor", kWsVisible | kWsCaption, false);
+  sim.window("frmMain").userClick("cmdTool", 0);  // the hint, then the zoom; the launcher hides
+  ASSERT_TRUE(sim.loaded("SpotZoom"));
+  EXPECT_FALSE(sim.window("frmMain").visible());
+  EXPECT_NE(sim.desktop.active(), zoom().handle());
+  EXPECT_EQ(sim.desktop.active(), typing);
+  pointAt(400, 300);
+  runToTick(5);
+  EXPECT_EQ(sim.desktop.active(), typing);
+}
+
 TEST_F(ZoomTest, PaintSizeFollowsTheScreensFactorsAtLoad) {
   sim.screen.tppX = sim.screen.tppY = 12;
   open();

@@ -71,7 +71,9 @@ int runUnix(const std::vector<std::string>& argv, double seconds) {
 }
 
 void xMouseClick(int x, int y, int button, int count) {
-  const int status = runUnix({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+  // No "--sync": it waits for the pointer to move and so never returns when
+  // the pointer is already there. A short sleep lets the move arrive first.
+  const int status = runUnix({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.05", "click",
                               "--repeat", std::to_string(count), "--delay", "80", std::to_string(button)});
   if (status != 0) fail("xdotool click at " + std::to_string(x) + "," + std::to_string(y) + " failed with status " +
                         std::to_string(status));

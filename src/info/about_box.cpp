@@ -1,23 +1,62 @@
 #include "info/about_box.h"
 
+#include "info/info_box_parts.h"
+#include "info/link_launch.h"
+#include "info/settings.h"
+#include "shell/app.h"
+
 namespace quelby {
 
 FormSpec AboutBox::makeSpec() {
-  FormSpec spec;
-  spec.name = "frmAbout";
-  spec.caption = "About Quelby";
-  spec.frame = FrameStyle::FixedDialog;
-  spec.minButton = false;
-  spec.showInTaskbar = false;
-  spec.clientWidth = 4455;
-  spec.clientHeight = 2670;
-  spec.left = 2340;
-  spec.top = 1935;
-  spec.positionIsClient = true;
-  spec.icon = "icon.main";
+  FormSpec spec = infoBoxSpec("frmAbout", "About");
+  spec.controls.push_back(iconPicture("picIcon", 240, 240));
+
+  ControlSpec title = plainLabel("lblTitle", -1, 1050, 240, 3165, 240);
+  title.font.points = 9.75;
+  spec.controls.push_back(title);
+
+  ControlSpec version = plainLabel("lblVersion", -1, 1080, 480, 3165, 225);
+  version.font.points = 9.75;
+  spec.controls.push_back(version);
+
+  ControlSpec description = plainLabel("lblDescription", -1, 840, 840, 3165, 285);
+  description.wordWrap = true;
+  spec.controls.push_back(description);
+
+  spec.controls.push_back(linkLabel("lblURL", -1, 840, 1080, 3255, 255));
+  addSeparator(spec);
+  spec.controls.push_back(closeButton("cmdOK", "OK"));
   return spec;
 }
 
-void AboutBox::wire(Form&) {}
+void AboutBox::wire(Form& form) {
+  form("cmdOK").onClick = [this] { cmdOK_Click(); };
+  form("lblURL").onDblClick = [this] { lblURL_DblClick(); };
+}
+
+std::string AboutBox::versionText(int major, int minor, int revision) {
+  return "Version " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+}
+
+void AboutBox::onLoad() {
+  Form& f = form();
+  f.setCaption(std::string("About ") + kAppTitle);
+  f("lblVersion").setText(versionText(kVersionMajor, kVersionMinor, kVersionRevision));
+  f("lblTitle").setText(kAppTitle);
+  f("lblDescription").setText(settings::kCopyright);
+  f("lblURL").setText(settings::kWebPage);
+}
+
+void AboutBox::cmdOK_Click() { unload(); }
+
+void AboutBox::lblURL_DblClick() {
+  // The address as the label shows it at this moment.
+  const std::string address = form()("lblURL").text();
+  LaunchLink(app_, address);
+}
+
+std::string AboutBox::RegGetString(RegKey root, std::string_view subKey, std::string_view valueName) {
+  return quelby::RegGetString(*services_.registry, *services_.codePage, root, subKey, valueName);
+}
 
 }  // namespace quelby

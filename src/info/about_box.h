@@ -1,6 +1,11 @@
-// frmAbout: the About box.
+// frmAbout: the About box with the product's title, version, copyright line
+// and web page address.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
 #include "shell/window.h"
 
 namespace quelby {
@@ -9,9 +14,18 @@ class AboutBox : public Window {
  public:
   using Window::Window;
 
+  void cmdOK_Click();
+  void lblURL_DblClick();
+
+  std::string RegGetString(RegKey root, std::string_view subKey, std::string_view valueName);
+
+  // "Version " and the three numbers.
+  static std::string versionText(int major, int minor, int revision);
+
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
+  void onLoad() override;
 };
 
 }  // namespace quelby

@@ -1,23 +1,60 @@
 #include "info/help_box.h"
 
+#include "info/info_box_parts.h"
+#include "info/link_launch.h"
+#include "info/settings.h"
+#include "shell/app.h"
+
 namespace quelby {
 
 FormSpec HelpBox::makeSpec() {
-  FormSpec spec;
-  spec.name = "frmHelp";
-  spec.caption = "Quelby - Help";
-  spec.frame = FrameStyle::FixedDialog;
-  spec.minButton = false;
-  spec.showInTaskbar = false;
-  spec.clientWidth = 4455;
-  spec.clientHeight = 2670;
-  spec.left = 2340;
-  spec.top = 1935;
-  spec.positionIsClient = true;
-  spec.icon = "icon.main";
+  FormSpec spec = infoBoxSpec("frmHelp", "Quelby - Help");
+
+  ControlSpec runMod = plainLabel("lblRunMod", -1, 120, 120, 4125, 600);
+  runMod.wordWrap = true;
+  spec.controls.push_back(runMod);
+
+  ControlSpec link0 = linkLabel("lblURL", 0, 1080, 840, 2805, 285);
+  link0.text = "Goto - Simtelnet FTP Site";
+  link0.wordWrap = true;
+  spec.controls.push_back(link0);
+
+  ControlSpec link1 = linkLabel("lblURL", 1, 1080, 1080, 2895, 255);
+  link1.text = "Goto - Microsoft FTP Site";
+  spec.controls.push_back(link1);
+
+  spec.controls.push_back(iconPicture("picIcon2", 120, 840));
+  addSeparator(spec);
+
+  ControlSpec uninst = plainLabel("lblUninst", -1, 120, 1560, 4095, 705);
+  uninst.wordWrap = true;
+  spec.controls.push_back(uninst);
+
+  spec.controls.push_back(closeButton("cmdClose", "Close"));
   return spec;
 }
 
-void HelpBox::wire(Form&) {}
+void HelpBox::wire(Form& form) {
+  form("cmdClose").onClick = [this] { cmdClose_Click(); };
+  for (int i = 0; i <= 1; ++i) form("lblURL", i).onClick = [this, i] { lblURL_Click(i); };
+}
+
+void HelpBox::onLoad() {
+  Form& f = form();
+  f("lblRunMod").setText(kRunModText);
+  f("lblUninst").setText(std::string("You can Uninstall Quelby from Control Panel ") +
+                         "Add/Remove Programs applet. At Add/Remove Program window, " +
+                         "Select Quelby then click Remove button.");
+}
+
+void HelpBox::cmdClose_Click() { unload(); }
+
+void HelpBox::lblURL_Click(int index) {
+  LaunchLink(app_, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
+}
+
+std::string HelpBox::RegGetString(RegKey root, std::string_view subKey, std::string_view valueName) {
+  return quelby::RegGetString(*services_.registry, *services_.codePage, root, subKey, valueName);
+}
 
 }  // namespace quelby

@@ -1,6 +1,11 @@
-// frmHelp: the Help box.
+// frmHelp: the Help box about the run-time libraries and uninstalling, with
+// two FTP links to download the libraries from.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
 #include "shell/window.h"
 
 namespace quelby {
@@ -9,9 +14,20 @@ class HelpBox : public Window {
  public:
   using Window::Window;
 
+  void cmdClose_Click();
+  void lblURL_Click(int index);
+
+  std::string RegGetString(RegKey root, std::string_view subKey, std::string_view valueName);
+
+  // Three lines at the label's width.
+  static constexpr const char* kRunModText =
+      "Quelby does not work properly without its complete run-time modules. To download and install "
+      "updates, click either FTP link below.";
+
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
+  void onLoad() override;
 };
 
 }  // namespace quelby

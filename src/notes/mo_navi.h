@@ -1,17 +1,79 @@
-// MoNavi: the window-notes tool.
+// MoNavi: the window-notes tool ("Navigation Notes").
+//
+// Every 700 ms the window checks which window is on top. When that window's
+// title has a note, the note view comes up at the bottom-right corner of the
+// screen, always on top and without taking the activation; otherwise the
+// window minimizes into the add-a-note view (a titled window on top) or the
+// browse view (none). A view that the user restores from the taskbar stops
+// the check until the user acts.
+//
+// The notes are two parallel lists: lstApp (titles) and lstCmnt (texts),
+// stored in "navilist.dat" with the backup "navilist.bak".
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "notes/navi_mod.h"
 #include "shell/window.h"
 
 namespace quelby {
 
 class MoNavi : public Window {
  public:
-  using Window::Window;
+  MoNavi(App& app, Services& services);
+
+  // The number (0 to 24) of the note matching the title found by the last
+  // check; kept while the window is closed.
+  int NoteIndex() const { return noteIndex_; }
+  const std::string& CurrentTitle() const { return mod_.CurrentTitle; }
+  NaviMod& naviMod() { return mod_; }
+
+  // The note view: normal state, bottom-right, always on top, FrameFind
+  // shown, caption "Notes: " and the title, the matching note's text.
+  // Loads the window first when it is not loaded.
+  void ViewFrameFind();
+  // The minimized add-a-note view and the minimized browse view.
+  void ViewFrameNoTask();
+  void ViewFrameList();
+
+  // Controls other windows write into (the demo tour); each loads the
+  // window first when it is not loaded.
+  Control& lblCmnt() { return form()("lblCmnt"); }
+  Control& RemoveCheck() { return form()("RemoveCheck"); }
 
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
+  void onLoad() override;
+  void onUnload() override;
+
+ private:
+  void runFindTopTitle(Form& f);
+  void viewFrameFind(Form& f);
+  void viewMinimized(Form& f, const char* shownFrame);
+  void setTopMost(Form& f, bool on);
+  void moveBottomRight(Form& f);
+  void DataToList(Form& f);
+  void ListToData(Form& f);
+
+  void tmrFind_Timer(Form& f);
+  void Form_Resize(Form& f);
+  void cmdSave_Click(Form& f, int index);
+  void RemoveCheck_Click(Form& f);
+  void lstApp_Click(Form& f);
+  void cmdRefresh_Click(Form& f);
+
+  NaviMod mod_;
+  int noteIndex_ = 0;
+  // The always-on-top state last given to the window, so an unchanged view
+  // is not applied to the window again.
+  bool topMost_ = false;
+  bool topMostKnown_ = true;
+  // Set by a removal until the next match: the shown note is gone, and a
+  // second tick of RemoveCheck must not remove the note that moved into its
+  // place.
+  bool removedSinceMatch_ = false;
 };
 
 }  // namespace quelby

@@ -8,10 +8,12 @@ namespace quelby {
 class Clipboard;
 class CodePage;
 class Desktop;
+class Launcher;
 class Files;
 class Keyboard;
 class Gdi;
 class Loop;
+class Registry;
 class Protection;
 class Screen;
 class Shell;
@@ -25,6 +27,8 @@ struct Services {
   Desktop* desktop = nullptr;
   CodePage* codePage = nullptr;
   // Each subsystem adds the services it needs below.
+  Registry* registry = nullptr;  // About and Help: the browser's command
+  Launcher* launcher = nullptr;
   Files* files = nullptr;            // list files and the key file (platform/files.h)
   Protection* protection = nullptr;  // per-user protection, AES-GCM, random (platform/protect.h)
   Keyboard* keyboard = nullptr;      // keystroke injection (platform/keyboard.h)

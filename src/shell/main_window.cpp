@@ -176,10 +176,12 @@ void MainWindow::wire(Form& form) {
   form.menu("mnuPopMenuExit").onClick = [this] { mnuPopMenuExit_Click(); };
   form.onResize = [this] { Form_Resize(); };
   form.onTaskbarCreated = [this] { addTrayIcon(); };
+  form.setTimerHandler("Timer1", [this] { Timer1_Timer(); });
 }
 
 void MainWindow::onLoad() {
   Form& f = form();
+  DemoStep_ = 0;
   notifyRec_ = makeNotifyRec(static_cast<std::uint32_t>(f.controlHandle("picNotifier")), f.iconHandle(), kAppTitle);
   addTrayIcon();
   services_.shell->setTaskVisible(false);
@@ -251,8 +253,6 @@ void MainWindow::menuNavi_Click() {
 }
 
 void MainWindow::menuClose_Click() { form().hide(); }
-
-void MainWindow::menuDemo_Click() {}
 
 void MainWindow::menuHelpHelp_Click() { app_.frmHelp().show(); }
 

@@ -25,6 +25,10 @@ class MainWindow : public Window {
   void mnuPopMenuShow_Click();
   void mnuPopMenuExit_Click();
   void Form_Resize();
+  void Timer1_Timer();
+
+  // The demo tour's step: 0 until the first tour, then 1 to 4.
+  std::int16_t DemoStep() const { return DemoStep_; }
 
   const NotifyRec& notifyRec() const { return notifyRec_; }
   bool notifierBusy() const { return notifierBusy_; }
@@ -45,6 +49,7 @@ class MainWindow : public Window {
   NotifyRec notifyRec_{};
   bool notifierBusy_ = false;
   std::int32_t notifierMsg_ = 0;
+  std::int16_t DemoStep_ = 0;
 };
 
 }  // namespace quelby

@@ -50,7 +50,9 @@ class PasswordStore {
   // cleared), then the stored table to "palist.dat". Each file is replaced
   // in one step; a failure leaves each file wholly old or wholly new, restores
   // the stored table, keeps the working table and returns a message naming
-  // the file. After a failed load it writes nothing and returns ok false with
+  // the file. When only the backup cannot be written, the data file is still
+  // written (the change is kept) and ok is false with a message naming the
+  // backup. After a failed load it writes nothing and returns ok false with
   // an empty message (the load's message already told the user).
   StoreResult SaveData();
 

@@ -20,7 +20,13 @@ void ScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_
     gdi.patBlt(memory.get(), 0, 0, width, height, kBlackness);
     gdi.bitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, kSrcCopy);
   }
+  // The clipboard is emptied and given the bitmap only when it opened for
+  // us: while another program holds it, it keeps that program's contents.
+  // (Wine lets another thread of the same process write into a clipboard
+  // that it did not open.) No bitmap means no data: a null handle would
+  // promise the data for later.
   ClipboardSession session(clipboard, owner);
+  if (!session.isOpen()) return;
   clipboard.emptyClipboard();
   if (bitmap.get() && clipboard.setClipboardData(kCfBitmap, bitmap.get())) bitmap.release();
 }

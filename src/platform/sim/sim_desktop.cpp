@@ -102,7 +102,10 @@ void SimDesktop::minimized(Handle handle) {
       nextActive = n->handle;
       break;
     }
-  windows_.push_back(w);
+  // It goes to the bottom of its band: a topmost window stays topmost.
+  auto bottom = windows_.end();
+  if (w.topMost) bottom = std::find_if(windows_.begin(), windows_.end(), [](auto& o) { return !o.topMost; });
+  windows_.insert(bottom, w);
   if (active_ == handle || active_ == 0) active_ = nextActive;
 }
 

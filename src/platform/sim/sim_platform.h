@@ -6,8 +6,10 @@
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_keyboard.h"
+#include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
+#include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
 #include "platform/sim/sim_window_api.h"
 
@@ -30,6 +32,8 @@ class SimPlatform {
     services.gdi = &gdi;
     services.clipboard = &clipboard;
     desktop.gdi = &gdi;
+    services.registry = &registry;
+    services.launcher = &launcher;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -45,6 +49,8 @@ class SimPlatform {
   SimKeyboard keyboard;
   SimGdi gdi;
   SimClipboard clipboard;
+  SimRegistry registry;
+  SimLauncher launcher{loop};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.

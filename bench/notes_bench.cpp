@@ -1,0 +1,116 @@
+// Benchmark of the notes window's tick on the real window stack (run under
+// Wine or Windows): FindTopTitle and MatchTitle with 20 and with 200
+// top-level windows above the matching one.
+//
+// The windows above the match are of the two visible kinds the walk passes
+// over, in turn: without a border (a pop-up), and with a border but no title
+// (a title read each). Hidden windows are not among them: Wine keeps hidden
+// windows below the visible ones in the Z order, so none stays above. The matching window's title is the 24th of 24 note
+// titles, so every comparison runs. Re-applying the unchanged note view
+// makes no window call at all (the window's own retained state skips it),
+// so the walk and the match are the whole cost of a tick.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "notes/navi_mod.h"
+#include "platform/win32/win32_codepage.h"
+#include "platform/win32/win32_desktop.h"
+
+using namespace quelby;
+
+namespace {
+
+void pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+double seconds() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+HWND create(const wchar_t* title, DWORD style) {
+  HWND w = CreateWindowExW(0, L"QuelbyNotesBench", title, style, 100, 100, 300, 200, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return w;
+}
+
+bool run(int above) {
+  const std::string targetTitle = "Bench target window";
+  std::vector<std::string> notes;
+  for (int i = 0; i < 23; ++i) notes.push_back("Some other window " + std::to_string(i));
+  notes.push_back(targetTitle);
+
+  // The notes window itself: never taken by the walk.
+  HWND own = create(L"Navigation Notes", WS_OVERLAPPEDWINDOW);
+  HWND target = create(L"Bench target window", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  std::vector<HWND> windows{own, target};
+  for (int i = 0; i < above; ++i) {
+    if (i % 2 == 0)
+      windows.push_back(create(L"Borderless pop-up", WS_POPUP | WS_VISIBLE));
+    else
+      windows.push_back(create(L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  }
+  pump();
+
+  win32::Win32Desktop desktop;
+  win32::Win32CodePage codePage;
+  const Handle ownHandle = reinterpret_cast<Handle>(own);
+  std::string title = FindTopTitle(desktop, codePage, ownHandle);
+  const int index = MatchTitle(title, notes);
+  // Count what lies above the match in the real stack (other programs' windows count too).
+  int passed = 0;
+  for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT)) ++passed;
+  bool ok = title == targetTitle && index == 24;
+
+  const int kWarmUp = 50, kRuns = 2000;
+  std::vector<double> times;
+  times.reserve(kRuns);
+  for (int i = 0; i < kWarmUp + kRuns; ++i) {
+    const double start = seconds();
+    title = FindTopTitle(desktop, codePage, ownHandle);
+    const int matched = MatchTitle(title, notes);
+    const double spent = seconds() - start;
+    if (matched != 24) ok = false;
+    if (i >= kWarmUp) times.push_back(spent);
+  }
+  std::sort(times.begin(), times.end());
+  double total = 0;
+  for (double t : times) total += t;
+  std::printf("%3d windows above the match (%d in the walk before it): median %.1f us, mean %.1f us, "
+              "99th percentile %.1f us, max %.1f us over %d ticks%s\n",
+              above, passed, times[times.size() / 2] * 1e6, total / kRuns * 1e6, times[times.size() * 99 / 100] * 1e6,
+              times.back() * 1e6, kRuns, ok ? "" : "  [WRONG RESULT]");
+  for (HWND w : windows) DestroyWindow(w);
+  pump();
+  return ok;
+}
+
+}  // namespace
+
+int main() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QuelbyNotesBench";
+  RegisterClassW(&wc);
+  std::printf("notes tick: FindTopTitle + MatchTitle (24 note titles, match at the 24th)\n");
+  bool ok = true;
+  for (int above : {20, 200}) ok = run(above) && ok;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,248 @@
+// Benchmark of the spot zoom's tick on the real platform (run under Wine or
+// Windows): the cost of one tick against the floor measured in the same run
+// (one 120 x 80 screen copy plus one 240 x 160 stretched paint, with the
+// contexts made once), and the GDI objects the process holds before and
+// after 1000 ticks.
+//
+// The tick is SpotZoom's own, on the Win32 platform of quelby.exe, run back
+// to back with the window's timer stopped. A copy of its sequence on a plain
+// window of the same size, timed step by step, shows where the time goes.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/win32/win32_gdi.h"
+#include "platform/win32/win32_paint.h"
+#include "platform/win32/win32_platform.h"
+#include "shell/app.h"
+#include "shell/main_window.h"
+#include "zoom/gdi_owners.h"
+#include "zoom/spot_zoom.h"
+#include "zoom/screen_capture.h"
+#include "zoom/zoom_geometry.h"
+
+using namespace quelby;
+
+namespace {
+
+// GetGuiResources answers 0 under Wine: count the handle values for which
+// GetObjectType knows an object.
+std::vector<std::pair<std::uintptr_t, DWORD>> gdiObjectList() {
+  std::vector<std::pair<std::uintptr_t, DWORD>> list;
+  for (std::uintptr_t h = 1; h <= 0xFFFF; ++h)
+    if (DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(h))) list.push_back({h, type});
+  return list;
+}
+
+// Prints the objects in `after` that `before` does not have.
+void printNew(const std::vector<std::pair<std::uintptr_t, DWORD>>& before,
+              const std::vector<std::pair<std::uintptr_t, DWORD>>& after) {
+  for (auto& object : after)
+    if (std::find(before.begin(), before.end(), object) == before.end())
+      std::printf("  new object %#llx of type %lu\n", static_cast<unsigned long long>(object.first),
+                  static_cast<unsigned long>(object.second));
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+double seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Time spent in each step of the tick, summed.
+struct Steps {
+  double pointer = 0, move = 0, capture = 0, readBack = 0;
+  int ticks = 0;
+};
+
+// The copy of the tick, timed step by step.
+struct ZoomSteps {
+  Steps steps;
+  HWND window = nullptr;
+  HWND picture = nullptr;
+  ZoomMetrics metrics;
+  float paintWidth = 0, paintHeight = 0;
+  CursorPoint point;
+  std::int16_t edgeCounter = 0;
+  win32::Win32Gdi gdi;
+  win32::Win32Clipboard clipboard;
+
+  void tick() {
+    const double t0 = seconds();
+    gdi.getCursorPos(point);
+    const ZoomPlan plan = planZoomTick(point, edgeCounter, metrics);
+    const double t1 = seconds();
+    point = plan.point;
+    edgeCounter = plan.edgeCounter;
+    SetWindowPos(window, nullptr, plan.left / metrics.twipsPerPixelX, plan.top / metrics.twipsPerPixelY, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump();
+    const double t2 = seconds();
+    const Handle owner = reinterpret_cast<std::uintptr_t>(window);
+    ScreenToClipboard(gdi, clipboard, owner, plan.capture.left, plan.capture.top, plan.capture.right,
+                      plan.capture.bottom);
+    const double t3 = seconds();
+    {
+      ClipboardSession session(clipboard, owner);
+      const ClipboardPicture pic = session.isOpen() ? clipboardPicture(clipboard) : ClipboardPicture{};
+      if (pic.format)
+        win32::paintPictureTwips(picture, pic.format, pic.handle, paintWidth, paintHeight, metrics.twipsPerPixelX,
+                                 metrics.twipsPerPixelY);
+      GdiFlush();
+    }
+    const double t4 = seconds();
+    steps.pointer += t1 - t0;
+    steps.move += t2 - t1;
+    steps.capture += t3 - t2;
+    steps.readBack += t4 - t3;
+    ++steps.ticks;
+  }
+};
+
+struct Floor {
+  HDC screen = nullptr, memory = nullptr, target = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ previous = nullptr;
+  HWND picture = nullptr;
+  Floor(HWND pic) : picture(pic) {
+    screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    memory = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, 120, 80);
+    previous = SelectObject(memory, bitmap);
+    target = GetDC(picture);
+    SetStretchBltMode(target, COLORONCOLOR);
+  }
+  ~Floor() {
+    ReleaseDC(picture, target);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    DeleteDC(screen);
+  }
+  void run(int x, int y) {
+    BitBlt(memory, 0, 0, 120, 80, screen, x - 35, y - 20, SRCCOPY);
+    StretchBlt(target, 0, 0, 240, 160, memory, 0, 0, 120, 80, SRCCOPY);
+    GdiFlush();
+  }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  SetProcessDPIAware();
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::Win32Platform platform(instance);
+  App app(platform.services);
+  app.start();
+  SpotZoom& spotZoom = app.spotZoom();
+  spotZoom.show();
+  Form& form = spotZoom.form();
+  form.timer("tmrZoom").setEnabled(false);  // the ticks run back to back below
+  pump();
+  HWND picture = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(form.controlHandle("Picture1")));
+
+  HDC probe = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(probe, LOGPIXELSX), dpiY = GetDeviceCaps(probe, LOGPIXELSY);
+  ReleaseDC(nullptr, probe);
+  const int tx = 1440 / dpiX, ty = 1440 / dpiY;
+
+  const int px = 400, py = 300;
+  SetCursorPos(px, py);
+  for (int i = 0; i < 20; ++i) spotZoom.tmrZoom_Timer();  // warm up; the clipboard now holds a capture
+  Floor floor(picture);
+  for (int i = 0; i < 20; ++i) floor.run(px, py);
+
+  constexpr int kRounds = 15, kPerRound = 100;
+  std::vector<double> tickTimes, floorTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    const double t0 = seconds();
+    for (int i = 0; i < kPerRound; ++i) floor.run(px, py);
+    const double t1 = seconds();
+    for (int i = 0; i < kPerRound; ++i) spotZoom.tmrZoom_Timer();
+    const double t2 = seconds();
+    floorTimes.push_back((t1 - t0) / kPerRound);
+    tickTimes.push_back((t2 - t1) / kPerRound);
+  }
+  const double tick = median(tickTimes), base = median(floorTimes);
+  std::printf("dpi %d x %d (%d x %d twips per pixel)\n", dpiX, dpiY, tx, ty);
+  std::printf("floor (120x80 screen copy + 240x160 stretched paint): %.1f us\n", base * 1e6);
+  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.50)\n", tick * 1e6, tick / base);
+
+  // GDI objects held before and after 1000 ticks, with the pointer moving
+  // about: along the right and bottom edges (capture partly off the screen)
+  // and single ticks at the left edge (window hidden, capture off the
+  // screen; never two in a row, so the question does not come up).
+  auto thousandTicks = [&] {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    for (int i = 0; i < 1000; ++i) {
+      const int x = i % 7 == 0 ? 0 : i % 11 == 0 ? w - 1 : 3 + (i * 37) % (w - 3);
+      const int y = i % 13 == 0 ? h - 1 : (i * 53) % h;
+      SetCursorPos(x, y);
+      spotZoom.tmrZoom_Timer();
+    }
+  };
+  const auto before = gdiObjectList();
+  thousandTicks();
+  const auto after = gdiObjectList();
+  std::printf("GDI objects before 1000 ticks: %zu  after: %zu  (target: equal)\n", before.size(), after.size());
+  printNew(before, after);
+  thousandTicks();
+  const auto again = gdiObjectList();
+  std::printf("GDI objects after 1000 more ticks: %zu\n", again.size());
+  printNew(after, again);
+  spotZoom.unload();
+  pump();
+
+  // Where the time goes: the same sequence on a plain window, step by step.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"QuelbyZoomBench";
+  RegisterClassW(&wc);
+  ZoomSteps copy;
+  copy.metrics = {tx, ty, double(GetSystemMetrics(SM_CXSCREEN)) * tx, double(GetSystemMetrics(SM_CYSCREEN)) * ty};
+  copy.paintWidth = zoomPaintWidth(tx);
+  copy.paintHeight = zoomPaintHeight(ty);
+  copy.window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"SpotZoom copy",
+                                WS_POPUP | WS_VISIBLE, 6795 / tx, 6120 / ty, 1815 / tx, 1185 / ty, nullptr, nullptr,
+                                instance, nullptr);
+  copy.picture = CreateWindowExW(WS_EX_CLIENTEDGE, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1800 / tx,
+                                 1200 / ty, copy.window, nullptr, instance, nullptr);
+  pump();
+  SetCursorPos(px, py);
+  for (int i = 0; i < 20; ++i) copy.tick();
+  copy.steps = {};
+  for (int i = 0; i < 500; ++i) copy.tick();
+  const Steps& st = copy.steps;
+  std::printf("tick steps (mean of 500): pointer+plan %.1f us, move+messages %.1f us, ScreenToClipboard %.1f us, "
+              "clipboard read-back+paint %.1f us\n",
+              st.pointer / st.ticks * 1e6, st.move / st.ticks * 1e6, st.capture / st.ticks * 1e6,
+              st.readBack / st.ticks * 1e6);
+  DestroyWindow(copy.window);
+  app.frmMain().unload();  // takes the tray icon away
+  pump();
+  return 0;
+}

@@ -1,0 +1,257 @@
+// The spot zoom's Win32 services on the real platform, in this process: the
+// capture through the clipboard gives exact pixels (black off the screen),
+// the picture painted into a bordered picture area shows them doubled, and
+// no GDI object is left behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/win32_gdi.h"
+#include "platform/win32/win32_paint.h"
+#include "zoom/gdi_owners.h"
+#include "zoom/screen_capture.h"
+
+using namespace quelby;
+
+namespace {
+
+// A colour of its own for every screen pixel (0x00RRGGBB, never black).
+std::uint32_t pattern(int x, int y) {
+  return ((static_cast<std::uint32_t>(x) * 7 + 1) & 0xFF) << 16 | ((static_cast<std::uint32_t>(y) * 5 + 1) & 0xFF) << 8 |
+         ((static_cast<std::uint32_t>(x + y) * 3 + 1) & 0xFF);
+}
+
+void pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+LRESULT CALLBACK patternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT r;
+  GetClientRect(window, &r);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int w = r.right, h = r.bottom;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = pattern(origin.x + x, origin.y + y);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+  EndPaint(window, &ps);
+  return 0;
+}
+
+// The pixels of a bitmap, 0x00RRGGBB, top row first.
+std::vector<std::uint32_t> bitmapPixels(HBITMAP bitmap, int w, int h) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC dc = GetDC(nullptr);
+  const int rows = GetDIBits(dc, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(rows, h);
+  for (auto& p : pixels) p &= 0x00FFFFFF;
+  return pixels;
+}
+
+// The screen's pixels in a rectangle.
+std::vector<std::uint32_t> screenPixels(int x, int y, int w, int h) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY);
+  SelectObject(memory, old);
+  auto pixels = bitmapPixels(bitmap, w, h);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+int gdiObjects() {
+  int n = 0;
+  for (std::uintptr_t h = 1; h <= 0xFFFF; ++h)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0) ++n;
+  return n;
+}
+
+class ZoomPlatform : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetProcessDPIAware();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = patternProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuelbyZoomPattern";
+    RegisterClassW(&wc);
+    WNDCLASSW plain{};
+    plain.lpfnWndProc = DefWindowProcW;
+    plain.hInstance = wc.hInstance;
+    plain.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    plain.lpszClassName = L"QuelbyZoomPlain";
+    RegisterClassW(&plain);
+  }
+  void SetUp() override {
+    screenW = GetSystemMetrics(SM_CXSCREEN);
+    screenH = GetSystemMetrics(SM_CYSCREEN);
+    // The pattern covers the whole screen but a strip at the left for the zoom window.
+    patternWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"QuelbyZoomPattern", L"pattern", WS_POPUP | WS_VISIBLE, 200, 0,
+                                    screenW - 200, screenH, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    zoomWindow = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"QuelbyZoomPlain", L"SpotZoom",
+                                 WS_POPUP | WS_VISIBLE, 20, 300, 121, 79, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr);
+    picture = CreateWindowExW(WS_EX_CLIENTEDGE, L"QuelbyZoomPlain", L"", WS_CHILD | WS_VISIBLE, 0, 0, 120, 80,
+                              zoomWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(patternWindow && zoomWindow && picture);
+    UpdateWindow(patternWindow);
+    for (int i = 0; i < 20; ++i) {
+      pump();
+      Sleep(10);
+    }
+  }
+  void TearDown() override {
+    DestroyWindow(zoomWindow);
+    DestroyWindow(patternWindow);
+    pump();
+  }
+  Handle owner() const { return reinterpret_cast<std::uintptr_t>(zoomWindow); }
+  // The clipboard's bitmap: its size and pixels.
+  std::vector<std::uint32_t> clipboardBitmap(int& w, int& h) {
+    EXPECT_TRUE(OpenClipboard(zoomWindow));
+    HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP info{};
+    EXPECT_NE(bitmap, nullptr);
+    if (bitmap) GetObjectW(bitmap, sizeof info, &info);
+    w = info.bmWidth;
+    h = info.bmHeight;
+    auto pixels = bitmap ? bitmapPixels(bitmap, w, h) : std::vector<std::uint32_t>{};
+    CloseClipboard();
+    return pixels;
+  }
+
+  int screenW = 0, screenH = 0;
+  HWND patternWindow = nullptr, zoomWindow = nullptr, picture = nullptr;
+  win32::Win32Gdi gdi;
+  win32::Win32Clipboard clipboard;
+};
+
+TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
+  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  int w = 0, h = 0;
+  const auto pixels = clipboardBitmap(w, h);
+  ASSERT_EQ(w, 120);
+  ASSERT_EQ(h, 80);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], pattern(365 + x, 280 + y)) << x << "," << y;
+  ASSERT_TRUE(OpenClipboard(zoomWindow));
+  EXPECT_EQ(EnumClipboardFormats(0) != 0, true);
+  // Only the bitmap (and the formats the system makes from it on request).
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  CloseClipboard();
+}
+
+TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
+  const int left = screenW - 65, top = screenH - 30;
+  ScreenToClipboard(gdi, clipboard, owner(), left, top, left + 120, top + 80);
+  int w = 0, h = 0;
+  auto pixels = clipboardBitmap(w, h);
+  ASSERT_EQ(w, 120);
+  ASSERT_EQ(h, 80);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const bool on = left + x < screenW && top + y < screenH;
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], on ? pattern(left + x, top + y) : 0u) << x << "," << y;
+    }
+  ScreenToClipboard(gdi, clipboard, owner(), -235, 280, -115, 360);  // a hiding tick's box
+  pixels = clipboardBitmap(w, h);
+  ASSERT_EQ(w, 120);
+  for (auto p : pixels) ASSERT_EQ(p, 0u);
+}
+
+TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
+  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  {
+    ClipboardSession session(clipboard, owner());
+    ASSERT_TRUE(session.isOpen());
+    const ClipboardPicture pic = clipboardPicture(clipboard);
+    ASSERT_EQ(pic.format, kCfBitmap);
+    ASSERT_TRUE(win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15));
+  }
+  GdiFlush();
+  // Let the window system show what was drawn before reading the screen.
+  for (int i = 0; i < 10; ++i) {
+    pump();
+    Sleep(10);
+  }
+  POINT origin{0, 0};
+  ClientToScreen(picture, &origin);
+  RECT client;
+  GetClientRect(picture, &client);
+  ASSERT_EQ(client.right, 116);
+  ASSERT_EQ(client.bottom, 76);
+  const auto shown = screenPixels(origin.x, origin.y, 116, 76);
+  for (int y = 0; y < 76; ++y)
+    for (int x = 0; x < 116; ++x)
+      ASSERT_EQ(shown[static_cast<std::size_t>(y) * 116 + x], pattern(365 + x / 2, 280 + y / 2)) << x << "," << y;
+}
+
+TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
+  auto round = [&](int i) {
+    const int x = 40 + (i * 37) % (screenW - 40), y = 20 + (i * 53) % (screenH - 20);
+    ScreenToClipboard(gdi, clipboard, owner(), x - 35, y - 20, x + 85, y + 60);
+    ClipboardSession session(clipboard, owner());
+    const ClipboardPicture pic = clipboardPicture(clipboard);
+    if (pic.format) win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
+  };
+  for (int i = 0; i < 20; ++i) round(i);
+  const int before = gdiObjects();
+  for (int i = 0; i < 1000; ++i) round(i);
+  EXPECT_EQ(gdiObjects(), before);
+}
+
+TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeaks) {
+  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  const int before = gdiObjects();
+  // Another thread holds the clipboard open meanwhile, as another program would.
+  HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  BOOL heldOpen = FALSE;
+  std::thread other([&] {
+    heldOpen = OpenClipboard(patternWindow);
+    SetEvent(opened);
+    WaitForSingleObject(release, 10000);
+    CloseClipboard();
+  });
+  WaitForSingleObject(opened, 10000);
+  ASSERT_TRUE(heldOpen);
+  EXPECT_FALSE(clipboard.openClipboard(owner()));
+  ScreenToClipboard(gdi, clipboard, owner(), 600, 400, 720, 480);
+  SetEvent(release);
+  other.join();
+  CloseHandle(opened);
+  CloseHandle(release);
+  EXPECT_EQ(gdiObjects(), before);
+  int w = 0, h = 0;
+  const auto pixels = clipboardBitmap(w, h);
+  ASSERT_EQ(w, 120);
+  EXPECT_EQ(pixels[0], pattern(365, 280));
+}
+
+}  // namespace

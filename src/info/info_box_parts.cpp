@@ -1,0 +1,92 @@
+#include "info/info_box_parts.h"
+
+namespace quelby {
+
+FormSpec infoBoxSpec(const std::string& name, const std::string& caption) {
+  FormSpec spec;
+  spec.name = name;
+  spec.caption = caption;
+  spec.frame = FrameStyle::FixedDialog;
+  spec.minButton = false;
+  spec.maxButton = false;
+  spec.showInTaskbar = false;
+  spec.clientWidth = 4455;
+  spec.clientHeight = 2670;
+  spec.left = 2340;
+  spec.top = 1935;
+  spec.positionIsClient = true;
+  spec.icon = "icon.main";
+  return spec;
+}
+
+ControlSpec iconPicture(const std::string& name, int left, int top) {
+  ControlSpec c;
+  c.name = name;
+  c.kind = ControlKind::Picture;
+  c.left = left;
+  c.top = top;
+  c.width = 480;
+  c.height = 480;
+  c.border = false;
+  c.image = "icon.main";
+  return c;
+}
+
+ControlSpec plainLabel(const std::string& name, int index, int left, int top, int width, int height) {
+  ControlSpec c;
+  c.name = name;
+  c.index = index;
+  c.kind = ControlKind::Label;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  return c;
+}
+
+ControlSpec linkLabel(const std::string& name, int index, int left, int top, int width, int height) {
+  ControlSpec c = plainLabel(name, index, left, top, width, height);
+  c.foreColor = kLinkColor;
+  c.font.face = "MS Sans Serif";
+  c.font.points = 8.25;
+  c.font.underline = true;
+  return c;
+}
+
+ControlSpec closeButton(const std::string& name, const std::string& caption) {
+  ControlSpec c;
+  c.name = name;
+  c.kind = ControlKind::Button;
+  c.left = 3120;
+  c.top = 2280;
+  c.width = 1260;
+  c.height = 345;
+  c.text = caption;
+  c.isDefault = true;
+  c.isCancel = true;
+  return c;
+}
+
+void addSeparator(FormSpec& spec) {
+  // The white line first, two pixels wide; the grey one drawn over its upper
+  // pixel leaves a white pixel below a grey one: the etched look.
+  ControlSpec light;
+  light.name = "Line2";
+  light.kind = ControlKind::Line;
+  light.left = 120;
+  light.top = 1440;
+  light.width = 4335 - 120;
+  light.height = 0;
+  light.foreColor = kSeparatorLight;
+  light.lineWidth = 2;
+  spec.controls.push_back(light);
+
+  ControlSpec shadow = light;
+  shadow.name = "Line1";
+  shadow.width = 4320 - 120;
+  shadow.foreColor = kSeparatorShadow;
+  shadow.lineWidth = 1;
+  spec.controls.push_back(shadow);
+}
+
+}  // namespace quelby
