@@ -21,7 +21,6 @@ class PasswordE2E : public QuelbyTest {
     ::SetCursorPos(900, 650);
     QuelbyTest::SetUp();
     target_ = std::make_unique<TargetWindow>("Log-in Target");
-    focusEditOnActivation(*target_);
     target_->activate();
     main().click("cmdTool", 1);
     pass_.emplace(waitForm("MoPass"));
@@ -113,7 +112,6 @@ TEST_F(PasswordE2E, AWindowActivatedInAPauseReceivesNothing) {
   pass().click("cmdNavi", 0);
   waitFor("the log-in name and Tab", [&] { return hasKeyDown(target(), VK_TAB); }, 5.0);
   TargetWindow intruder("Intruder");
-  focusEditOnActivation(intruder);
   intruder.activate();
   MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
   EXPECT_EQ(MoPass::kActiveWindowChanged, box.text);
