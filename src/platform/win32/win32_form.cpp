@@ -725,7 +725,10 @@ void Win32FormPeer::resizeTo(int width, int height) {
 }
 
 void Win32FormPeer::activate() {
-  if (!destroyed_ && hwnd_) SetForegroundWindow(hwnd_);
+  if (destroyed_ || !hwnd_) return;
+  activating_ = true;
+  SetForegroundWindow(hwnd_);
+  activating_ = false;
 }
 
 Handle Win32FormPeer::handle() const { return destroyed_ ? 0 : static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd_)); }
@@ -1070,10 +1073,17 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case kPassActivationMessage:
+      if (GetForegroundWindow() == hwnd) passActivationOn(reinterpret_cast<HWND>(lp));
+      return 0;
     case WM_MOUSEACTIVATE:
       if (form_.spec().noActivate) return MA_NOACTIVATE;
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && form_.spec().noActivate && !activating_) {
+        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
+        return 0;
+      }
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;

@@ -21,6 +21,10 @@
 
 namespace quelby::win32 {
 
+// Posted to a form that never takes the activation on its own when the
+// system activated it anyway; lParam: the window that lost the activation.
+inline constexpr UINT kPassActivationMessage = WM_APP + 2;
+
 LRESULT CALLBACK formWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -125,6 +129,9 @@ class Win32FormPeer : public FormPeer {
   bool destroyed_ = false;
   bool shownOnce_ = false;
   bool applying_ = false;      // a change from the program is being applied: no user events
+  // Forms that never take the activation on their own (FormSpec::noActivate).
+  bool activating_ = false;    // activate() is making this form the active one
+  bool passActivationOn(HWND deactivated);
   bool readingSecret_ = false;
   std::optional<WindowState> pendingState_;  // state set while hidden, applied when shown
   WindowState lastState_ = WindowState::Normal;
