@@ -26,8 +26,49 @@ double cpuSeconds(HANDLE process) {
   return seconds(kernel) + seconds(user);
 }
 
+// Under Wine the kernel scheduler's own account of the program's Unix
+// process (/proc/<pid>/task/<tid>/schedstat: nanoseconds each thread ran),
+// found by its command line, which names this build's quelby.exe. -1 when
+// not found.
+double unixCpuSeconds(const std::string& exePath) {
+  if (!underWine()) return -1;
+  const std::string exeName = exePath.substr(exePath.find_last_of("\\/") + 1);
+  const std::string folder = parentDir(windowsPath(exePath));
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(L"Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  double seconds = -1;
+  do {
+    const std::string pid = narrow(found.cFileName);
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto cmdline = readFile("Z:\\proc\\" + pid + "\\cmdline");
+    if (!cmdline || cmdline->find(exeName) == std::string::npos) continue;
+    std::string line = *cmdline;
+    for (char& c : line)
+      if (c == '/') c = '\\';
+    if (line.find(folder.substr(2)) == std::string::npos) continue;  // another build's program
+    // schedstat's first field: the time the scheduler ran the process's
+    // main thread, in nanoseconds; summed over every thread of the process.
+    WIN32_FIND_DATAW task;
+    HANDLE tasks = ::FindFirstFileW(wide("Z:\\proc\\" + pid + "\\task\\*").c_str(), &task);
+    if (tasks == INVALID_HANDLE_VALUE) continue;
+    double nanoseconds = 0;
+    do {
+      const std::string tid = narrow(task.cFileName);
+      if (tid.find_first_not_of("0123456789") != std::string::npos) continue;
+      auto schedstat = readFile("Z:\\proc\\" + pid + "\\task\\" + tid + "\\schedstat");
+      if (schedstat) nanoseconds += std::stod(schedstat->substr(0, schedstat->find(' ')));
+    } while (::FindNextFileW(tasks, &task));
+    ::FindClose(tasks);
+    seconds = nanoseconds * 1e-9;
+    break;
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return seconds;
+}
+
 struct Run {
-  double wall, cpu, pause1, pause2, pause3;
+  double wall, cpu, unixCpu, pause1, pause2, pause3;
 };
 
 }  // namespace
@@ -48,19 +89,34 @@ int main(int argc, char** argv) {
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());
     if (!process) fail(lastError("OpenProcess"));
 
+    {
+      // The program at rest for as long as a sequence takes, for comparison.
+      prepareClick(target, pass);
+      pause(0.5);
+      const double cpu0 = cpuSeconds(process);
+      const double unix0 = unixCpuSeconds(quelbyExe());
+      const double t0 = now();
+      pause(3.1);
+      std::printf("idle: %.1f ms of processor time (kernel %.1f ms) in %.3f s\n", (cpuSeconds(process) - cpu0) * 1000,
+                  (unixCpuSeconds(quelbyExe()) - unix0) * 1000, now() - t0);
+    }
     std::vector<Run> results;
-    std::printf("run  wall s  cpu ms  cpu share  pause1 s  pause2 s  pause3 s\n");
+    // "cpu": GetProcessTimes as the system reports it; "kernel": the Unix
+    // kernel's account of the same process under Wine (-1 elsewhere).
+    std::printf("run  wall s  cpu ms  cpu share  kernel ms  kernel share  pause1 s  pause2 s  pause3 s\n");
     for (int r = 0; r < runs; ++r) {
       prepareClick(target, pass);
       pause(0.5);  // let the program settle after being brought up
       const double cpu0 = cpuSeconds(process);
+      const double unix0 = unixCpuSeconds(quelbyExe());
       const double t0 = now();
       pass.click("cmdNavi", 0);
-      waitFor("Enter in the target", [&] { return hasKeyDown(target, VK_RETURN); }, 10.0);
+      waitForEnter(target, app.pid());
       // The sequence ends when the Enter has been handled; the program then
       // only waits for the receiver's answer, which the wait below covers.
       pause(0.05);
       const double cpu1 = cpuSeconds(process);
+      const double unix1 = unixCpuSeconds(quelbyExe());
       const double t1 = now();
       double firstChar = 0, tab = 0, firstPassword = 0, lastPassword = 0, enter = 0;
       for (const KeyEvent& e : target.events()) {
@@ -71,21 +127,29 @@ int main(int argc, char** argv) {
         if (e.kind == KeyEvent::KeyDown && e.code == VK_RETURN) enter = e.time;
       }
       if (target.typed() != "bench.user\t" + password + "\r") fail("the target received: " + target.typed());
-      const Run run{t1 - t0, cpu1 - cpu0, firstChar - t0, firstPassword - tab, enter - lastPassword};
+      const Run run{t1 - t0, cpu1 - cpu0, unix0 < 0 ? -1 : unix1 - unix0, firstChar - t0, firstPassword - tab,
+                    enter - lastPassword};
       results.push_back(run);
-      std::printf("%3d  %6.3f  %6.1f  %8.2f%%  %8.3f  %8.3f  %8.3f\n", r + 1, run.wall, run.cpu * 1000,
-                  100 * run.cpu / run.wall, run.pause1, run.pause2, run.pause3);
+      std::printf("%3d  %6.3f  %6.1f  %8.2f%%  %9.1f  %11.2f%%  %8.3f  %8.3f  %8.3f\n", r + 1, run.wall, run.cpu * 1000,
+                  100 * run.cpu / run.wall, run.unixCpu * 1000, 100 * run.unixCpu / run.wall, run.pause1, run.pause2,
+                  run.pause3);
     }
-    double worstShare = 0, minPause = 1e9, maxPause = 0;
+    double worstShare = 0, worstKernelShare = 0, minPause = 1e9, maxPause = 0, cpuSum = 0, kernelSum = 0, wallSum = 0;
     for (const Run& run : results) {
       worstShare = std::max(worstShare, run.cpu / run.wall);
+      worstKernelShare = std::max(worstKernelShare, run.unixCpu / run.wall);
+      cpuSum += run.cpu;
+      kernelSum += run.unixCpu;
+      wallSum += run.wall;
       for (double p : {run.pause1, run.pause2, run.pause3}) {
         minPause = std::min(minPause, p);
         maxPause = std::max(maxPause, p);
       }
     }
-    std::printf("worst cpu share %.2f%% (target < 2%%); pauses %.3f .. %.3f s (target 1.00 .. 1.05 s)\n",
-                100 * worstShare, minPause, maxPause);
+    std::printf("cpu share: mean %.2f%%, worst %.2f%% (GetProcessTimes); kernel: mean %.2f%%, worst %.2f%% "
+                "(target < 2%%)\n",
+                100 * cpuSum / wallSum, 100 * worstShare, 100 * kernelSum / wallSum, 100 * worstKernelShare);
+    std::printf("pauses %.3f .. %.3f s (target 1.00 .. 1.05 s)\n", minPause, maxPause);
     ::CloseHandle(process);
     app.stop();
     return 0;

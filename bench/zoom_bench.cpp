@@ -4,19 +4,24 @@
 // contexts made once), and the GDI objects the process holds before and
 // after 1000 ticks.
 //
-// The tick here is the zoom window's own sequence on a window of its size:
-// read the pointer, plan, move the window, process pending messages,
-// ScreenToClipboard, read the clipboard's picture and paint it doubled.
+// The tick is SpotZoom's own, on the Win32 platform of quelby.exe, run back
+// to back with the window's timer stopped. A copy of its sequence on a plain
+// window of the same size, timed step by step, shows where the time goes.
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
+#include "platform/win32/win32_platform.h"
+#include "shell/app.h"
+#include "shell/main_window.h"
 #include "zoom/gdi_owners.h"
+#include "zoom/spot_zoom.h"
 #include "zoom/screen_capture.h"
 #include "zoom/zoom_geometry.h"
 
@@ -67,7 +72,8 @@ struct Steps {
   int ticks = 0;
 };
 
-struct Zoom {
+// The copy of the tick, timed step by step.
+struct ZoomSteps {
   Steps steps;
   HWND window = nullptr;
   HWND picture = nullptr;
@@ -146,66 +152,55 @@ double median(std::vector<double> v) {
 
 int main() {
   SetProcessDPIAware();
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = L"QuelbyZoomBench";
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  RegisterClassW(&wc);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::Win32Platform platform(instance);
+  App app(platform.services);
+  app.start();
+  SpotZoom& spotZoom = app.spotZoom();
+  spotZoom.show();
+  Form& form = spotZoom.form();
+  form.timer("tmrZoom").setEnabled(false);  // the ticks run back to back below
+  pump();
+  HWND picture = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(form.controlHandle("Picture1")));
 
   HDC probe = GetDC(nullptr);
   const int dpiX = GetDeviceCaps(probe, LOGPIXELSX), dpiY = GetDeviceCaps(probe, LOGPIXELSY);
   ReleaseDC(nullptr, probe);
-  Zoom zoom;
-  zoom.metrics.twipsPerPixelX = 1440 / dpiX;
-  zoom.metrics.twipsPerPixelY = 1440 / dpiY;
-  zoom.metrics.screenWidthTwips = GetSystemMetrics(SM_CXSCREEN) * zoom.metrics.twipsPerPixelX;
-  zoom.metrics.screenHeightTwips = GetSystemMetrics(SM_CYSCREEN) * zoom.metrics.twipsPerPixelY;
-  zoom.paintWidth = zoomPaintWidth(zoom.metrics.twipsPerPixelX);
-  zoom.paintHeight = zoomPaintHeight(zoom.metrics.twipsPerPixelY);
-  const int tx = zoom.metrics.twipsPerPixelX, ty = zoom.metrics.twipsPerPixelY;
-  zoom.window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"SpotZoom",
-                                WS_POPUP | WS_VISIBLE, 6795 / tx, 6120 / ty, 1815 / tx, 1185 / ty, nullptr, nullptr,
-                                wc.hInstance, nullptr);
-  zoom.picture = CreateWindowExW(WS_EX_CLIENTEDGE, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1800 / tx,
-                                 1200 / ty, zoom.window, nullptr, wc.hInstance, nullptr);
-  pump();
+  const int tx = 1440 / dpiX, ty = 1440 / dpiY;
+
   const int px = 400, py = 300;
   SetCursorPos(px, py);
-  for (int i = 0; i < 20; ++i) zoom.tick();  // warm up; the clipboard now holds a capture
-
-  Floor floor(zoom.picture);
+  for (int i = 0; i < 20; ++i) spotZoom.tmrZoom_Timer();  // warm up; the clipboard now holds a capture
+  Floor floor(picture);
   for (int i = 0; i < 20; ++i) floor.run(px, py);
 
   constexpr int kRounds = 15, kPerRound = 100;
   std::vector<double> tickTimes, floorTimes;
   for (int round = 0; round < kRounds; ++round) {
-    double t0 = seconds();
+    const double t0 = seconds();
     for (int i = 0; i < kPerRound; ++i) floor.run(px, py);
-    double t1 = seconds();
-    for (int i = 0; i < kPerRound; ++i) zoom.tick();
-    double t2 = seconds();
+    const double t1 = seconds();
+    for (int i = 0; i < kPerRound; ++i) spotZoom.tmrZoom_Timer();
+    const double t2 = seconds();
     floorTimes.push_back((t1 - t0) / kPerRound);
     tickTimes.push_back((t2 - t1) / kPerRound);
   }
   const double tick = median(tickTimes), base = median(floorTimes);
   std::printf("dpi %d x %d (%d x %d twips per pixel)\n", dpiX, dpiY, tx, ty);
   std::printf("floor (120x80 screen copy + 240x160 stretched paint): %.1f us\n", base * 1e6);
-  std::printf("tick: %.1f us  ratio tick/floor: %.2f  (target under 1.50)\n", tick * 1e6, tick / base);
-  const Steps& st = zoom.steps;
-  std::printf("tick steps (mean): pointer+plan %.1f us, move+messages %.1f us, ScreenToClipboard %.1f us, "
-              "clipboard read-back+paint %.1f us\n",
-              st.pointer / st.ticks * 1e6, st.move / st.ticks * 1e6, st.capture / st.ticks * 1e6,
-              st.readBack / st.ticks * 1e6);
+  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.50)\n", tick * 1e6, tick / base);
 
-  // Handles held before and after 1000 ticks, with the pointer moving about
-  // (the edge included, where the capture lies off the screen).
+  // GDI objects held before and after 1000 ticks, with the pointer moving
+  // about: along the right and bottom edges (capture partly off the screen)
+  // and single ticks at the left edge (window hidden, capture off the
+  // screen; never two in a row, so the question does not come up).
   auto thousandTicks = [&] {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     for (int i = 0; i < 1000; ++i) {
-      SetCursorPos(i % 7 == 0 ? 0 : 40 + (i * 37) % 1200, (i * 53) % 790);
-      if (zoom.edgeCounter == 2) zoom.edgeCounter = 0;  // the question is not part of the benchmark
-      zoom.tick();
+      const int x = i % 7 == 0 ? 0 : i % 11 == 0 ? w - 1 : 3 + (i * 37) % (w - 3);
+      const int y = i % 13 == 0 ? h - 1 : (i * 53) % h;
+      SetCursorPos(x, y);
+      spotZoom.tmrZoom_Timer();
     }
   };
   const auto before = gdiObjectList();
@@ -217,6 +212,37 @@ int main() {
   const auto again = gdiObjectList();
   std::printf("GDI objects after 1000 more ticks: %zu\n", again.size());
   printNew(after, again);
-  DestroyWindow(zoom.window);
+  spotZoom.unload();
+  pump();
+
+  // Where the time goes: the same sequence on a plain window, step by step.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = L"QuelbyZoomBench";
+  RegisterClassW(&wc);
+  ZoomSteps copy;
+  copy.metrics = {tx, ty, double(GetSystemMetrics(SM_CXSCREEN)) * tx, double(GetSystemMetrics(SM_CYSCREEN)) * ty};
+  copy.paintWidth = zoomPaintWidth(tx);
+  copy.paintHeight = zoomPaintHeight(ty);
+  copy.window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"SpotZoom copy",
+                                WS_POPUP | WS_VISIBLE, 6795 / tx, 6120 / ty, 1815 / tx, 1185 / ty, nullptr, nullptr,
+                                instance, nullptr);
+  copy.picture = CreateWindowExW(WS_EX_CLIENTEDGE, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 1800 / tx,
+                                 1200 / ty, copy.window, nullptr, instance, nullptr);
+  pump();
+  SetCursorPos(px, py);
+  for (int i = 0; i < 20; ++i) copy.tick();
+  copy.steps = {};
+  for (int i = 0; i < 500; ++i) copy.tick();
+  const Steps& st = copy.steps;
+  std::printf("tick steps (mean of 500): pointer+plan %.1f us, move+messages %.1f us, ScreenToClipboard %.1f us, "
+              "clipboard read-back+paint %.1f us\n",
+              st.pointer / st.ticks * 1e6, st.move / st.ticks * 1e6, st.capture / st.ticks * 1e6,
+              st.readBack / st.ticks * 1e6);
+  DestroyWindow(copy.window);
+  app.frmMain().unload();  // takes the tray icon away
+  pump();
   return 0;
 }

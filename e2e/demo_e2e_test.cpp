@@ -3,8 +3,10 @@
 // apart, loosely timed.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
+#include "driver/failure.h"
 #include "driver/quelby_app.h"
 
 namespace quelby::e2e {
@@ -15,9 +17,14 @@ constexpr double kSlack = 1.5;  // seconds either way
 class DemoE2E : public QuelbyTest {
  protected:
   HWND visibleWindow(const std::string& caption) { return findTopWindow(caption, app().pid()); }
+  // Whether a window of the program with this caption exists, shown or not.
+  // A window may go away during the walk: its title then reads as empty.
   bool loaded(const std::string& caption) {
-    for (HWND w : topWindows(app().pid(), false))
-      if (windowText(w) == caption) return true;
+    for (HWND w : topWindows(app().pid(), false)) {
+      wchar_t title[256] = {};
+      ::GetWindowTextW(w, title, 256);
+      if (narrow(title) == caption) return true;
+    }
     return false;
   }
   // Waits for `condition` and checks that it came about `expected` seconds
@@ -26,6 +33,9 @@ class DemoE2E : public QuelbyTest {
   void expectAt(double expected, const std::string& what, Condition&& condition) {
     waitFor(what, condition, expected + kSlack - (now() - start_) + 0.1);
     const double at = now() - start_;
+    std::printf("[ timing ] %s at %s s (expected %s s)\n", what.c_str(), formatSeconds(at).c_str(),
+                formatSeconds(expected).c_str());
+    std::fflush(stdout);
     EXPECT_GE(at, expected - kSlack) << what << " came at " << formatSeconds(at) << " s";
     EXPECT_LE(at, expected + kSlack) << what << " came at " << formatSeconds(at) << " s";
   }

@@ -48,7 +48,7 @@ class PasswordE2E : public QuelbyTest {
   double clickAndWaitForEnter(int index) {
     const double start = now();
     pass().click("cmdNavi", index);
-    waitFor("Enter in the target", [&] { return hasKeyDown(target(), VK_RETURN); }, 10.0);
+    waitForEnter(target(), app().pid());
     pause(0.2);
     return start;
   }

@@ -53,7 +53,12 @@ void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const st
               const std::string& logIn, const std::string& password, BeforeSave&& beforeSave) {
   pass.click("cmdSetup");
   waitFor("the set-up editor", [&] { return isVisible(pass.control("frmSetup")); });
+  // Clicks are posted and texts are sent (sent messages are handled first),
+  // so each step is awaited before the texts go in: "<" comes on when the
+  // editor has left entry 1.
   for (int i = 0; i < stepsForward; ++i) pass.click("cmdSetNext");
+  if (stepsForward > 0)
+    waitFor("the editor to step on", [&] { return ::IsWindowEnabled(pass.control("cmdSetPrev")) != FALSE; });
   setText(pass.control("AppName"), name);
   setText(pass.control("LogInName"), logIn);
   setText(pass.control("Password"), password);
@@ -63,6 +68,22 @@ void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const st
   if (box.text != MoPass::kSaveQuestion) fail("the save question, but the box said: " + box.text);
   box.press(IDYES);
   waitFor("the editor to close", [&] { return !isVisible(pass.control("frmSetup")); });
+}
+
+// Waits until the target has received the final Enter; fails early, with
+// its text, when the program shows a message instead.
+inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double seconds = 10.0) {
+  const double deadline = now() + seconds;
+  while (!hasKeyDown(target, VK_RETURN)) {
+    const MsgBox box = findMessageBox(pid);
+    if (box.window) fail("the program said \"" + box.text + "\"; the target received \"" + target.typed() + "\"");
+    if (now() >= deadline) {
+      HWND foreground = ::GetForegroundWindow();
+      fail("no Enter in the target after " + formatSeconds(seconds) + " s; it received \"" + target.typed() +
+           "\"; the foreground window is \"" + (foreground ? windowText(foreground) : std::string()) + "\"");
+    }
+    pause(0.01);
+  }
 }
 
 // Brings the target and then the password window up, as when the user put

@@ -55,8 +55,14 @@ log="$out/e2e.log"
 start=$SECONDS
 # The test program stops quelby.exe itself; the timeout only guards against a
 # hang of Wine as a whole.
-timeout --kill-after=10s 10m "$WINE" "$test_exe" --gtest_color=no "$@" 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
+# Its output goes to the log file, not through a pipe: Wine's own processes
+# (wineserver, services) inherit it and outlive the test program, so a pipe
+# would stay open after it ended. tail shows the log live.
+timeout --kill-after=10s 10m "$WINE" "$test_exe" --gtest_color=no "$@" >"$log" 2>&1 </dev/null &
+test_pid=$!
+tail -n +1 -f --pid="$test_pid" "$log"
+wait "$test_pid"
+status=$?
 
 # "[  PASSED  ] 7 tests." and "[  FAILED  ] 2 tests, listed below:"
 passed="$(sed -n -E 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$log" | tail -n 1)"

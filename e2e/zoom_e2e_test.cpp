@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,13 +64,19 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int w, int h) {
   return pixels;
 }
 
-// The screen's pixels in a rectangle, as a screenshot shows them.
+// The screen's pixels in a rectangle, as a screenshot shows them; black
+// where the rectangle lies off the screen (Wine copies nothing at all from a
+// rectangle that is partly off the screen, so only the part on it is copied).
 std::vector<std::uint32_t> screenPixels(int x, int y, int w, int h) {
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
   HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY);
+  ::PatBlt(memory, 0, 0, w, h, BLACKNESS);
+  const int cutX = std::max(0, -x), cutY = std::max(0, -y);
+  const int onW = std::min(x + w, ::GetSystemMetrics(SM_CXSCREEN)) - x - cutX;
+  const int onH = std::min(y + h, ::GetSystemMetrics(SM_CYSCREEN)) - y - cutY;
+  if (onW > 0 && onH > 0) ::BitBlt(memory, cutX, cutY, onW, onH, screen, x + cutX, y + cutY, SRCCOPY);
   ::SelectObject(memory, old);
   auto pixels = pixelsOf(bitmap, w, h);
   ::DeleteObject(bitmap);
@@ -101,6 +109,7 @@ class ZoomE2E : public QuelbyTest {
     tppX = 1440 / ::GetDeviceCaps(dc, LOGPIXELSX);
     tppY = 1440 / ::GetDeviceCaps(dc, LOGPIXELSY);
     ::ReleaseDC(nullptr, dc);
+    std::printf("[ zoom     ] %d x %d twips per pixel\n", tppX, tppY);
     screenW = ::GetSystemMetrics(SM_CXSCREEN);
     screenH = ::GetSystemMetrics(SM_CYSCREEN);
     // Something to look at: a pattern over the whole screen.
@@ -109,7 +118,8 @@ class ZoomE2E : public QuelbyTest {
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QuelbyZoomE2EPattern";
     ::RegisterClassW(&wc);
-    backdrop = ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"pattern", WS_POPUP | WS_VISIBLE, 0, 0, screenW,
+    // A captioned window, as the one a user works in.
+    backdrop = ::CreateWindowExW(0, wc.lpszClassName, L"pattern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, screenW,
                                  screenH, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(backdrop, nullptr);
     ::UpdateWindow(backdrop);
@@ -121,7 +131,9 @@ class ZoomE2E : public QuelbyTest {
   }
   FormMap openZoom() {
     main().menu("menuZoom");
-    return waitForm("SpotZoom");
+    FormMap zoom = waitForm("SpotZoom");
+    pause(0.1);  // the launcher hides itself after showing the zoom
+    return zoom;
   }
   // Where the window's top-left corner goes for the pointer at (x, y), in pixels.
   POINT expectedCorner(int x, int y) {
@@ -154,41 +166,55 @@ TEST_F(ZoomE2E, FollowsThePointerCapturesTheScreenThereAndShowsItDoubled) {
     EXPECT_NE(::GetForegroundWindow(), zoom.window());
 
     // The clipboard holds the 120 x 80 block around the pointer, equal to the
-    // screen there (the zoom window included, where it lies in the block).
+    // screen there (black off the screen; where the zoom window itself lies
+    // in the block, it shows the previous capture, so those pixels are left
+    // out), and Picture1 shows the capture's top-left doubled: every pixel a
+    // 2 x 2 block. Both are read between two ticks, so a read that falls
+    // across a tick is taken again.
     const int left = p.x - 35, top = p.y - 20;
-    std::vector<std::uint32_t> captured, screen;
-    int w = 0, h = 0;
-    waitFor("the clipboard to hold the screen around the pointer", [&] {
-      captured = clipboardPixels(w, h);
-      screen = screenPixels(left, top, 120, 80);
+    const HWND picture = zoom.control("Picture1");
+    int size = 0, offScreen = 0, differentFromScreen = 0, notDoubled = 0;
+    auto consistent = [&] {
+      int w = 0, h = 0;
+      const auto captured = clipboardPixels(w, h);
+      const auto screen = screenPixels(left, top, 120, 80);
+      POINT origin{0, 0};
+      ::ClientToScreen(picture, &origin);
+      RECT client;
+      ::GetClientRect(picture, &client);
+      const RECT win = windowRect(zoom.window());
+      const int shownW = std::min<int>(client.right, screenW - origin.x);
+      const int shownH = std::min<int>(std::min<int>(client.bottom, win.bottom - origin.y), screenH - origin.y);
+      const auto shown = screenPixels(origin.x, origin.y, shownW, shownH);
+      size = w * 1000 + h;
+      offScreen = differentFromScreen = notDoubled = 0;
       if (w != 120 || h != 80) return false;
       for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 120; ++x) {
-          const bool on = left + x < screenW && top + y < screenH;
-          const std::uint32_t want = on ? screen[static_cast<std::size_t>(y) * 120 + x] : 0u;
-          if (captured[static_cast<std::size_t>(y) * 120 + x] != want) return false;
+          const int sx = left + x, sy = top + y;
+          const std::uint32_t got = captured[static_cast<std::size_t>(y) * 120 + x];
+          if (sx >= screenW || sy >= screenH) {
+            if (got != 0) ++offScreen;
+          } else if (!(sx >= win.left && sx < win.right && sy >= win.top && sy < win.bottom)) {
+            if (got != screen[static_cast<std::size_t>(y) * 120 + x]) {
+              ++differentFromScreen;
+            }
+          }
         }
-      return true;
-    }, 3.0);
-
-    // Picture1 shows the capture's top-left doubled: each pixel a 2 x 2 block.
-    const HWND picture = zoom.control("Picture1");
-    POINT origin{0, 0};
-    ::ClientToScreen(picture, &origin);
-    RECT client;
-    ::GetClientRect(picture, &client);
-    const int visibleW = std::min<int>(client.right, screenW - origin.x);
-    const int visibleH = std::min<int>(std::min<int>(client.bottom, r.bottom - origin.y), screenH - origin.y);
-    ASSERT_GT(visibleW, 0);
-    ASSERT_GT(visibleH, 0);
-    const auto shown = screenPixels(origin.x, origin.y, visibleW, visibleH);
-    int wrong = 0;
-    for (int y = 0; y < visibleH; ++y)
-      for (int x = 0; x < visibleW; ++x)
-        if (shown[static_cast<std::size_t>(y) * visibleW + x] != captured[static_cast<std::size_t>(y / 2) * 120 + x / 2])
-          ++wrong;
-    EXPECT_EQ(wrong, 0);
-    if (wrong) saveScreenshot("zoom_doubled_" + std::to_string(p.x) + "_" + std::to_string(p.y));
+      for (int y = 0; y < shownH; ++y)
+        for (int x = 0; x < shownW; ++x)
+          if (shown[static_cast<std::size_t>(y) * shownW + x] != captured[static_cast<std::size_t>(y / 2) * 120 + x / 2])
+            ++notDoubled;
+      return offScreen == 0 && differentFromScreen == 0 && notDoubled == 0;
+    };
+    try {
+      waitFor("the capture on the clipboard and doubled in the window", consistent, 3.0);
+    } catch (const Failure& failure) {
+      ADD_FAILURE() << failure.what() << ": clipboard bitmap " << size / 1000 << " x " << size % 1000 << ", "
+                    << offScreen << " off-screen pixels not black, " << differentFromScreen
+                    << " pixels unlike the screen, " << notDoubled << " shown pixels not the capture doubled";
+      saveScreenshot("zoom_" + std::to_string(p.x) + "_" + std::to_string(p.y));
+    }
   }
   saveScreenshot("zoom_following");
 }
@@ -207,10 +233,17 @@ TEST_F(ZoomE2E, TheLeftEdgeHidesTheWindowThenAsksAndNoClosesIt) {
   // Two hiding ticks (600 ms) pass before the third tick asks.
   EXPECT_GE(now() - atEdge, 0.55);
   EXPECT_EQ(box.text, kContinueZoomQuestion);
+  // The question stands on the screen, although its window is off it.
+  const RECT boxRect = windowRect(box.window);
+  EXPECT_GE(boxRect.left, 0);
+  EXPECT_GE(boxRect.top, 0);
+  EXPECT_LE(boxRect.right, screenW);
+  EXPECT_LE(boxRect.bottom, screenH);
   EXPECT_TRUE(box.hasButton(IDYES));
   EXPECT_TRUE(box.hasButton(IDNO));
   // Yes is the default button.
-  EXPECT_EQ(LOWORD(::SendMessageW(box.window, DM_GETDEFID, 0, 0)), IDYES);
+  EXPECT_TRUE(::GetWindowLongW(::GetDlgItem(box.window, IDYES), GWL_STYLE) & BS_DEFPUSHBUTTON);
+  EXPECT_FALSE(::GetWindowLongW(::GetDlgItem(box.window, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON);
   // The window stays where the last hiding tick put it while the question is open.
   pause(0.7);
   EXPECT_EQ(windowRect(zoom.window()).left, hidden.left);

@@ -98,7 +98,8 @@ awk -v a="$t0" -v b="$t1" 'BEGIN { printf "Silent uninstall: %.2f s\n", b - a }'
 
 check "the program is removed" test ! -e "$program/quelby.exe"
 check "the program folder is removed" test ! -e "$program"
-check "the registration is removed" test -z "$("$WINE" reg query "$key" 2>/dev/null | tr -d '\r')"
+unregistered() { ! "$WINE" reg query "$key" >/dev/null 2>&1; }
+check "the registration is removed" unregistered
 check "the shortcut is removed" test ! -e "$shortcut"
 check "the user's list files remain" test "$(cat "$data/palist.dat" 2>/dev/null)" = "user data"
 

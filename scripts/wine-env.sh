@@ -35,7 +35,7 @@ WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
 export WINE WINESERVER
 
 # Bumped whenever the prefix set-up below changes, so old templates are not reused.
-_qw_setup_version=1
+_qw_setup_version=2
 
 _qw_log() { echo "wine-env: $*" >&2; }
 
@@ -94,6 +94,16 @@ _qw_boot_prefix() {
     _qw_log "setting the X11 driver to unmanaged windows failed (see $log)"
     return 1
   fi
+  # Debian's Wine does not find its own fonts (MS Sans Serif, Tahoma, and
+  # Marlett for the title-bar buttons) where it looks for them: put them into
+  # the prefix's Fonts folder, which Wine always reads.
+  local fonts
+  for fonts in /usr/share/wine/fonts /usr/lib/wine/fonts; do
+    if [[ -d "$fonts" ]]; then
+      cp -n "$fonts"/*.ttf "$fonts"/*.fon "$prefix/drive_c/windows/Fonts/" 2>/dev/null
+      break
+    fi
+  done
   # Let the server write the registry and exit.
   WINEPREFIX="$prefix" timeout 60 "$WINESERVER" -w
 }
@@ -199,8 +209,9 @@ wine_start() {
   esac
   export DISPLAY="$_qw_display"
   export WINEDEBUG=-all
-  # Never offer to install Mono or Gecko.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko offers, and no debugger: a program that crashes ends
+  # at once instead of leaving winedbg waiting (and holding its output open).
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
   if [[ -n "$keep_prefix" ]]; then
     _qw_prefix="$keep_prefix"

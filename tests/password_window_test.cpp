@@ -249,6 +249,18 @@ TEST_P(SequenceTest, AFailedInjectionStopsTheSequenceAndSaysWhy) {
   EXPECT_NE(boxText(0).find("Access is denied."), std::string::npos);
 }
 
+TEST_F(PassTest, TheWindowBelowIsTheNextVisibleRestoredCaptionedOne) {
+  open();
+  // Added at the bottom in this order, below the browser's window.
+  sim.desktop.addForeign("hidden", sim::kWsCaption, false);
+  sim.desktop.addForeign("minimized", sim::kWsVisible | sim::kWsMinimize | sim::kWsCaption, false);
+  sim.desktop.addForeign("popup", sim::kWsVisible | sim::kWsPopup, false);
+  const Handle editor = sim.desktop.addForeign("Editor", sim::kWsVisible | sim::kWsCaption, false);
+  EXPECT_EQ(windowBelow(sim.windowApi, pass().handle()), target);
+  EXPECT_EQ(windowBelow(sim.windowApi, target), editor);
+  EXPECT_EQ(windowBelow(sim.windowApi, editor), 0u);
+}
+
 TEST_F(PassTest, WithNoOtherWindowNothingIsTyped) {
   sim.desktop.passActivationOnMinimize = false;
   sim.desktop.removeWindow(target);

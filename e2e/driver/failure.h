@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/win32/win32_text.h"
+
 namespace quelby::e2e {
 
 struct Failure : std::runtime_error {
@@ -16,8 +18,9 @@ struct Failure : std::runtime_error {
 // "<call>: <the system's message for GetLastError()>".
 std::string lastError(const std::string& call);
 
-// Text conversions between the driver's UTF-8 and the system's UTF-16.
-std::wstring wide(const std::string& utf8);
-std::string narrow(const std::wstring& text);
+// Text conversions between the driver's UTF-8 and the system's UTF-16: the
+// Win32 layer's own.
+inline std::wstring wide(const std::string& utf8) { return win32::widen(utf8); }
+inline std::string narrow(const std::wstring& text) { return win32::narrow(text); }
 
 }  // namespace quelby::e2e

@@ -1,7 +1,5 @@
 #include "driver/form_map.h"
 
-#include <functional>
-
 #include "driver/failure.h"
 #include "driver/window_finder.h"
 #include "info/about_box.h"
@@ -9,6 +7,7 @@
 #include "notes/mo_navi.h"
 #include "password/mo_pass.h"
 #include "platform/services.h"
+#include "platform/win32/win32_ids.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
 #include "zoom/spot_zoom.h"
@@ -16,9 +15,6 @@
 namespace quelby::e2e {
 
 namespace {
-
-constexpr int kFirstControlId = 1000;
-constexpr int kFirstMenuId = 2000;
 
 std::string controlName(const std::string& name, int index) {
   return index < 0 ? name : name + "(" + std::to_string(index) + ")";
@@ -55,24 +51,15 @@ FormSpec formSpec(const std::string& formName) {
 }
 
 int controlId(const FormSpec& spec, const std::string& name, int index) {
-  for (std::size_t i = 0; i < spec.controls.size(); ++i)
-    if (spec.controls[i].name == name && spec.controls[i].index == index) return kFirstControlId + static_cast<int>(i);
-  fail(spec.name + " has no control " + controlName(name, index));
+  const int id = win32::controlIdOf(spec, name, index);
+  if (id < 0) fail(spec.name + " has no control " + controlName(name, index));
+  return id;
 }
 
 int menuCommandId(const FormSpec& spec, const std::string& name) {
-  int position = 0;
-  int found = -1;
-  std::function<void(const std::vector<MenuSpec>&)> walk = [&](const std::vector<MenuSpec>& menus) {
-    for (const MenuSpec& menu : menus) {
-      if (found < 0 && menu.name == name) found = position;
-      ++position;
-      walk(menu.items);
-    }
-  };
-  walk(spec.menus);
-  if (found < 0) fail(spec.name + " has no menu item " + name);
-  return kFirstMenuId + found;
+  const int id = win32::menuIdOf(spec, name);
+  if (id < 0) fail(spec.name + " has no menu item " + name);
+  return id;
 }
 
 FormMap FormMap::wait(const std::string& formName, std::uint32_t pid, double seconds) {

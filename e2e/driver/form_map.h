@@ -1,10 +1,10 @@
 // The controls and menu items of one of quelby.exe's windows, found through
 // the same layout (FormSpec) the program builds the window from.
 //
-// The Win32 layer numbers the windows it creates: each control's child
-// window has the control ID 1000 + the control's position in
-// FormSpec::controls, and each menu item's command is 2000 + its position in
-// a depth-first walk of FormSpec::menus, top-level menus counted.
+// The Win32 layer numbers the windows it creates by the rule in
+// platform/win32/win32_ids.h (control IDs from 1000 in the order of
+// FormSpec::controls, menu commands from 2000 in a depth-first walk of
+// FormSpec::menus); the driver uses the same rule.
 #pragma once
 
 #include <windows.h>

@@ -10,11 +10,24 @@ namespace {
 constexpr wchar_t kClassName[] = L"QuelbyE2ETarget";
 constexpr wchar_t kSelf[] = L"QuelbyE2ETarget.self";
 
+// Like a real application's window, the target gives the keyboard focus back
+// to its edit control whenever it gets the activation or the focus.
+LRESULT CALLBACK targetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS || (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)) {
+    if (HWND edit = ::GetDlgItem(hwnd, 1)) {
+      if (message == WM_ACTIVATE) ::DefWindowProcW(hwnd, message, wParam, lParam);
+      ::SetFocus(edit);
+      return 0;
+    }
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void registerClass() {
   static bool done = false;
   if (done) return;
   WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpfnWndProc = targetProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

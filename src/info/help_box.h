@@ -19,9 +19,10 @@ class HelpBox : public Window {
 
   std::string RegGetString(RegKey root, std::string_view subKey, std::string_view valueName);
 
+  // Three lines at the label's width.
   static constexpr const char* kRunModText =
       "Quelby does not work properly without its complete run-time modules. To download and install "
-      "updated run-time libraries, click either FTP site link below.";
+      "updates, click either FTP link below.";
 
  protected:
   FormSpec makeSpec() override;

@@ -4,8 +4,8 @@
 
 namespace quelby::settings {
 
-// The About box's copyright line.
-inline constexpr const char* kCopyright = "Copyright (C) 2025 The Quelby developers";
+// The About box's copyright line (one line at the label's width).
+inline constexpr const char* kCopyright = "Copyright (C) 2026 Quelby";
 // The product's web page, shown in the About box and opened by its double-click.
 inline constexpr const char* kWebPage = "http://www.quelby.example/";
 // The Help box's first link: the system-library directory of a public software archive.

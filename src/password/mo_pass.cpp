@@ -1,5 +1,7 @@
 #include "password/mo_pass.h"
 
+#include <cstdint>
+
 #include "password/keystroke_plan.h"
 #include "password/wait_sec.h"
 #include "platform/desktop.h"
@@ -15,6 +17,10 @@ namespace quelby {
 namespace {
 
 constexpr const char* kNone = "(None)";
+// GetWindowLongA(GWL_EXSTYLE) and its tool-window bit: the system never
+// activates a tool window in place of a minimized one.
+constexpr int kGwlExStyle = -20;
+constexpr std::uint32_t kWsExToolWindow = 0x00000080;
 constexpr Color kNoteColor = rgb(192, 0, 0);
 
 ControlSpec control(const char* name, ControlKind kind, int left, int top, int width, int height,
@@ -195,8 +201,10 @@ void MoPass::cmdNext_Click() {
 Handle windowBelow(Desktop& desktop, Handle window) {
   for (Handle w = desktop.getWindow(window, kGwHwndNext); w != 0; w = desktop.getWindow(w, kGwHwndNext)) {
     const auto style = static_cast<std::uint32_t>(desktop.getWindowLongA(w, kGwlStyle));
-    if ((style & kWsVisibleStyle) && !(style & kWsMinimizeStyle) && (style & kWsCaptionStyle) == kWsCaptionStyle)
-      return w;
+    if (!(style & kWsVisibleStyle) || (style & kWsMinimizeStyle) || (style & kWsCaptionStyle) != kWsCaptionStyle)
+      continue;
+    if (static_cast<std::uint32_t>(desktop.getWindowLongA(w, kGwlExStyle)) & kWsExToolWindow) continue;
+    return w;
   }
   return 0;
 }

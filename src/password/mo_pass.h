@@ -83,7 +83,7 @@ class MoPass : public Window {
 };
 
 // The next visible, not minimized, captioned top-level window below `window`
-// in Z order, or 0.
+// in Z order that is not a tool window, or 0.
 Handle windowBelow(Desktop& desktop, Handle window);
 
 }  // namespace quelby

@@ -25,13 +25,15 @@ class SpotZoom : public Window {
   float paintWidth() const { return paintWidth_; }
   float paintHeight() const { return paintHeight_; }
 
+  // The tick of tmrZoom (also run directly by the benchmark).
+  void tmrZoom_Timer();
+
  protected:
   FormSpec makeSpec() override;
   void wire(Form& form) override;
   void onLoad() override;
 
  private:
-  void tmrZoom_Timer();
   // The window the clipboard is opened for: the program's active window, or
   // this one when none of the program's windows is active.
   Handle clipboardOwner(Form& form);

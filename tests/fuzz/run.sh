@@ -17,9 +17,9 @@ mkdir -p "$out"
 cxx="$(command -v clang++-14 || command -v clang++)"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src")
 
-# The code under test: the store and the simulated platform (for the file
-# system, the code page and the protection).
-mapfile -t sources < <(cd "$root" && ls src/store/*.cpp src/platform/sim/*.cpp src/platform/form.cpp 2>/dev/null)
+# The code under test: the store, the portable platform code and the simulated
+# platform (for the file system, the code page and the protection).
+mapfile -t sources < <(cd "$root" && ls src/store/*.cpp src/platform/*.cpp src/platform/sim/*.cpp 2>/dev/null)
 
 # Compiled once, in parallel, for both targets.
 lib_flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I"$root/src")

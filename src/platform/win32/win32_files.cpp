@@ -4,14 +4,19 @@
 
 #include <vector>
 
-#include "platform/win32/win32_store_text.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_text.h"
 
 namespace quelby::win32 {
 
 namespace {
 
-using store_text::failure;
-using store_text::wide;
+std::wstring wide(std::string_view utf8) { return widen(utf8); }
+
+// "<call>(<file>): <system message>".
+std::string failure(const char* call, const std::string& path, DWORD code) {
+  return errorText((std::string(call) + "(" + path + ")").c_str(), code);
+}
 
 // A file handle closed on every way out.
 class FileHandle {
@@ -177,7 +182,7 @@ bool Win32Files::makeFolder(const std::string& path, std::string& error) {
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
     }
     if (code == ERROR_ACCESS_DENIED && i < folder.size()) continue;  // an upper folder we may not create but can use
-    error = failure("CreateDirectoryW", store_text::utf8(part), code);
+    error = failure("CreateDirectoryW", narrow(part), code);
     return false;
   }
   return true;

@@ -188,6 +188,8 @@ void Win32FormPeer::createWindow() {
       break;
   }
   if (spec.topMost) ex |= WS_EX_TOPMOST;
+  // Showing it, moving it or clicking into it leaves the activation alone.
+  if (spec.noActivate) ex |= WS_EX_NOACTIVATE;
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
   HWND owner = nullptr;
@@ -632,6 +634,8 @@ void Win32FormPeer::show() {
     }
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+  } else if (form_.spec().noActivate) {
+    ShowWindow(hwnd_, SW_SHOWNA);
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -666,10 +670,8 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // Minimizing or restoring a hidden window would show it: the state is
     // kept and applied when the window is shown.
     pendingState_ = wanted;
-    if (shownOnce_) {
-      lastState_ = wanted;
-      form_.fireResize();
-    }
+    lastState_ = wanted;
+    form_.fireResize();
     return;
   }
   if (wanted == WindowState::Minimized) {
@@ -682,11 +684,30 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     // activation: the window that had it gets it back.
     HWND before = GetForegroundWindow();
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    if (before && before != hwnd_ && GetForegroundWindow() != before) SetForegroundWindow(before);
+    if (before && before != hwnd_) {
+      if (GetForegroundWindow() != before) SetForegroundWindow(before);
+      // Wine moves the foreground a moment later, when it handles the X
+      // events of the restore: watch for that for a quarter of a second.
+      giveBackTo_ = before;
+      giveBackChecks_ = kGiveBackChecks;
+      SetTimer(hwnd_, kGiveBackTimer, 10, nullptr);
+    }
   }
   if (destroyed_) return;
   // The resize event is raised before this returns, whatever the system sent.
   fireResizeIfChanged();
+}
+
+void Win32FormPeer::giveBackForeground() {
+  HWND fg = GetForegroundWindow();
+  // Only a foreground that went to the desktop, to nobody or to this window
+  // is given back: a window the user activated meanwhile keeps it.
+  const bool taken = fg == nullptr || fg == hwnd_ || fg == GetDesktopWindow() || fg == GetShellWindow();
+  if (giveBackTo_ && IsWindow(giveBackTo_) && fg != giveBackTo_ && taken) SetForegroundWindow(giveBackTo_);
+  if (--giveBackChecks_ <= 0 || !giveBackTo_ || !IsWindow(giveBackTo_) || (fg != giveBackTo_ && !taken)) {
+    KillTimer(hwnd_, kGiveBackTimer);
+    giveBackTo_ = nullptr;
+  }
 }
 
 void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
@@ -723,7 +744,10 @@ void Win32FormPeer::resizeTo(int width, int height) {
 }
 
 void Win32FormPeer::activate() {
-  if (!destroyed_ && hwnd_) SetForegroundWindow(hwnd_);
+  if (destroyed_ || !hwnd_) return;
+  activating_ = true;
+  SetForegroundWindow(hwnd_);
+  activating_ = false;
 }
 
 Handle Win32FormPeer::handle() const { return destroyed_ ? 0 : static_cast<Handle>(reinterpret_cast<UINT_PTR>(hwnd_)); }
@@ -747,7 +771,8 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   // window foreground right before TrackPopupMenu often closes the menu at
   // once; the hidden application window as the owner avoids both problems.
   HWND owner = ui_.appWindow();
-  if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
+  HWND before = GetForegroundWindow();
+  if (before != owner) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   // The documented companion of the call above: the next click reaches its
@@ -757,6 +782,9 @@ void Win32FormPeer::popupMenu(MenuItem& menu) {
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
+  // The hidden window cannot take keys: when nothing else took the
+  // foreground, it goes back to the window that had it before.
+  if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
 }
 
 void Win32FormPeer::destroy() {
@@ -1064,7 +1092,21 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       fireResizeIfChanged();
       return 0;
+    case kPassActivationMessage:
+      if (GetForegroundWindow() == hwnd) passActivationOn(reinterpret_cast<HWND>(lp));
+      return 0;
+    case WM_TIMER:
+      if (wp != kGiveBackTimer) return DefWindowProcW(hwnd, msg, wp, lp);
+      giveBackForeground();
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (form_.spec().noActivate) return MA_NOACTIVATE;
+      return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && form_.spec().noActivate && !activating_) {
+        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
+        return 0;
+      }
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;

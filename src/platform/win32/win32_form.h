@@ -21,6 +21,15 @@
 
 namespace quelby::win32 {
 
+// Posted to a form that never takes the activation on its own when the
+// system activated it anyway; lParam: the window that lost the activation.
+inline constexpr UINT kPassActivationMessage = WM_APP + 2;
+
+// The timer that watches the foreground for a while after a restore without
+// activation, and the number of its checks (every 10 ms).
+inline constexpr UINT_PTR kGiveBackTimer = 0x5147;
+inline constexpr int kGiveBackChecks = 25;
+
 LRESULT CALLBACK formWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -125,7 +134,13 @@ class Win32FormPeer : public FormPeer {
   bool destroyed_ = false;
   bool shownOnce_ = false;
   bool applying_ = false;      // a change from the program is being applied: no user events
+  // Forms that never take the activation on their own (FormSpec::noActivate).
+  bool activating_ = false;    // activate() is making this form the active one
+  bool passActivationOn(HWND deactivated);
+  void giveBackForeground();
   bool readingSecret_ = false;
+  HWND giveBackTo_ = nullptr;  // the window that keeps the foreground after a restore without activation
+  int giveBackChecks_ = 0;
   std::optional<WindowState> pendingState_;  // state set while hidden, applied when shown
   WindowState lastState_ = WindowState::Normal;
   SIZE lastSize_{};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+
 namespace quelby::win32 {
 
 namespace {

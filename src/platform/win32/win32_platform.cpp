@@ -18,6 +18,10 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   services.files = &files_;
   services.protection = &protection_;
   services.keyboard = &keyboard_;
+  services.gdi = &gdi_;
+  services.clipboard = &clipboard_;
+  services.registry = &registry_;
+  services.launcher = &launcher_;
 }
 
 Win32Platform::~Win32Platform() = default;

@@ -10,9 +10,12 @@
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_files.h"
+#include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_keyboard.h"
+#include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_loop.h"
 #include "platform/win32/win32_protection.h"
+#include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_ui.h"
@@ -42,6 +45,10 @@ class Win32Platform {
   Win32Files files_;
   Win32Protection protection_;
   Win32Keyboard keyboard_;
+  Win32Gdi gdi_;
+  Win32Clipboard clipboard_;
+  Win32Registry registry_;
+  Win32Launcher launcher_;
 };
 
 }  // namespace quelby::win32

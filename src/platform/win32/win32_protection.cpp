@@ -7,13 +7,12 @@
 
 #include <cstdio>
 
-#include "platform/win32/win32_store_text.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_text.h"
 
 namespace quelby::win32 {
 
 namespace {
-
-using store_text::failure;
 
 std::string statusText(const char* call, NTSTATUS status) {
   char code[16];
@@ -86,7 +85,7 @@ bool Win32Protection::protect(std::string_view plain, std::string& blob, std::st
   DATA_BLOB in = blobOf(plain);
   DATA_BLOB out{};
   if (!CryptProtectData(&in, L"Quelby", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-    error = failure("CryptProtectData", {}, GetLastError());
+    error = lastErrorText("CryptProtectData");
     return false;
   }
   blob.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
@@ -98,7 +97,7 @@ bool Win32Protection::unprotect(std::string_view blob, std::string& plain, std::
   DATA_BLOB in = blobOf(blob);
   DATA_BLOB out{};
   if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-    error = failure("CryptUnprotectData", {}, GetLastError());
+    error = lastErrorText("CryptUnprotectData");
     return false;
   }
   plain.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
@@ -166,10 +165,10 @@ bool Win32Protection::userDataFolder(std::string& folder, std::string& error) {
   wchar_t path[MAX_PATH] = {};
   const HRESULT hr = SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
   if (FAILED(hr)) {
-    error = failure("SHGetFolderPathW", "CSIDL_APPDATA", static_cast<DWORD>(hr));
+    error = errorText("SHGetFolderPathW(CSIDL_APPDATA)", static_cast<unsigned long>(hr));
     return false;
   }
-  folder = store_text::utf8(path) + "\\Quelby";
+  folder = narrow(path) + "\\Quelby";
   return true;
 }
 
