@@ -4,7 +4,10 @@
 //   - the floor of the start-to-tray figure: starting and ending an empty
 //     Win32 program (quelby_bench_empty.exe), CreateProcess to its end;
 //   - working set and private bytes after start and after one use of each
-//     tool (zoom, password typer, notes), read with GetProcessMemoryInfo;
+//     tool (password typer, zoom, notes): the working set from
+//     GetProcessMemoryInfo, the private bytes as the committed private
+//     memory of the process's address space (VirtualQueryEx; Wine's
+//     PrivateUsage reads 0 for another process);
 //   - the processor share while the notes window runs idle.
 //
 //   quelby_bench_session.exe [runs] [idle seconds]
@@ -82,7 +85,17 @@ Memory memoryOf(HANDLE process) {
   counters.cb = sizeof counters;
   if (!::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
     fail(lastError("GetProcessMemoryInfo"));
-  return {counters.WorkingSetSize / 1024.0, counters.PrivateUsage / 1024.0};
+  double privateBytes = static_cast<double>(counters.PrivateUsage);
+  if (privateBytes == 0) {
+    privateBytes = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (char* at = nullptr; ::VirtualQueryEx(process, at, &info, sizeof info) == sizeof info;
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+      if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) privateBytes += static_cast<double>(info.RegionSize);
+      if (info.RegionSize == 0) break;
+    }
+  }
+  return {counters.WorkingSetSize / 1024.0, privateBytes / 1024.0};
 }
 
 double cpuSeconds(HANDLE process) {
@@ -95,7 +108,7 @@ double cpuSeconds(HANDLE process) {
 }
 
 // The points at which memory is read, in order.
-const char* const kStages[] = {"start", "zoom", "password", "notes"};
+const char* const kStages[] = {"start", "password", "zoom", "notes"};
 constexpr int kStageCount = 4;
 
 struct SessionRun {
@@ -119,6 +132,30 @@ SessionRun session(int number, double idleSeconds) {
   pause(1.0);  // let the start settle
   run.memory[0] = memoryOf(process);
 
+  // The password typer: one entry saved, then typed once. It comes first:
+  // under Wine, the tray's own captioned window can end up between the
+  // password window and the target once the zoom has run, and then takes
+  // the keys as the window below.
+  target.activate();
+  main.menu("menuPass");
+  FormMap pass = FormMap::wait("MoPass", app.pid());
+  addEntry(pass, app.pid(), 0, "Bench", "bench.user", "Bench-Password-1234", [] {});
+  prepareClick(target, pass);
+  pause(0.5);  // let the program settle after being brought up
+  pass.click("cmdNavi", 0);
+  try {
+    waitFor("Enter in the target", [&] { return hasKeyDown(target, VK_RETURN); }, 10.0);
+  } catch (const Failure&) {
+    for (HWND w : topWindows(0, true))
+      std::fprintf(stderr, "  window %p \"%s\" class %s pid %u%s\n", (void*)w, windowText(w).c_str(),
+                   className(w).c_str(), processOf(w), w == ::GetForegroundWindow() ? " (foreground)" : "");
+    const MsgBox box = findMessageBox(app.pid());
+    fail("the password sequence typed \"" + target.typed() + "\" into the target" +
+         (box.window ? ", and the program says: " + box.text : ""));
+  }
+  pause(0.3);
+  run.memory[1] = memoryOf(process);
+
   // The zoom: a few ticks with the pointer in the middle, then closed.
   ::SetCursorPos(640, 400);
   main.menu("menuZoom");
@@ -126,17 +163,6 @@ SessionRun session(int number, double idleSeconds) {
   pause(1.5);
   ::PostMessageW(zoom.window(), WM_CLOSE, 0, 0);
   waitFor("the zoom window to close", [&] { return !::IsWindow(zoom.window()); }, 5.0);
-  pause(0.3);
-  run.memory[1] = memoryOf(process);
-
-  // The password typer: one entry saved, then typed once.
-  target.activate();
-  main.menu("menuPass");
-  FormMap pass = FormMap::wait("MoPass", app.pid());
-  addEntry(pass, app.pid(), 0, "Bench", "bench.user", "Bench-Password-1234", [] {});
-  prepareClick(target, pass);
-  pass.click("cmdNavi", 0);
-  waitFor("Enter in the target", [&] { return hasKeyDown(target, VK_RETURN); }, 10.0);
   pause(0.3);
   run.memory[2] = memoryOf(process);
 
