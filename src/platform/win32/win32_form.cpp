@@ -635,7 +635,12 @@ void Win32FormPeer::show() {
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
   } else if (form_.spec().noActivate) {
+    HWND before = GetForegroundWindow();
     ShowWindow(hwnd_, SW_SHOWNA);
+    if (GetForegroundWindow() == hwnd_) {
+      HWND back = before && before != hwnd_ && IsWindow(before) ? before : ui_.nextActivatable(hwnd_);
+      if (back) SetForegroundWindow(back);
+    }
   } else {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
@@ -652,8 +657,14 @@ void Win32FormPeer::show() {
 }
 
 void Win32FormPeer::hide() {
-  if (destroyed_ || !hwnd_) return;
-  if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_HIDE);
+  if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+  ShowWindow(hwnd_, SW_HIDE);
+  // Hiding the active window passes the activation to the next window; Wine
+  // may pick one that refuses it (a no-activate window of this program).
+  HWND now = GetForegroundWindow();
+  if (now && (GetWindowLongPtrW(now, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+    if (HWND next = ui_.nextActivatable(now)) SetForegroundWindow(next);
+  }
 }
 
 bool Win32FormPeer::visible() const { return !destroyed_ && hwnd_ && IsWindowVisible(hwnd_); }
@@ -735,12 +746,20 @@ TwipRect Win32FormPeer::outerRect() const {
 
 void Win32FormPeer::moveTo(int left, int top) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, ui_.toPixelsX(left), ui_.toPixelsY(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int x = ui_.toPixelsX(left), y = ui_.toPixelsY(top);
+  RECT r;
+  // A move to where the window is already changes nothing; under Wine it
+  // would still repaint the window, blanking what was drawn into it.
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y) return;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::resizeTo(int width, int height) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, ui_.toPixelsX(width), ui_.toPixelsY(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int cx = ui_.toPixelsX(width), cy = ui_.toPixelsY(height);
+  RECT r;
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.right - r.left == cx && r.bottom - r.top == cy) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::activate() {
@@ -1117,6 +1136,17 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       restoreFocus();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager's request to move the focus (Tab, Shift+Tab):
+      // the next or previous control that takes the keyboard, or the one given.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
+      if (target) {
+        SetFocus(target);
+        // As in a dialog, an edit the Tab key lands in has its text selected.
+        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
     case DM_GETDEFID: {
       ControlWindow* button = defaultButton();
       if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))

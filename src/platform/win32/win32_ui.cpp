@@ -119,6 +119,17 @@ POINT Win32Ui::cascade(int width, int height) {
   return {x, y};
 }
 
+HWND Win32Ui::nextActivatable(HWND refusing) const {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == refusing || w == appWindow_ || !IsWindowVisible(w) || IsIconic(w)) continue;
+    const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+    const LONG_PTR ex = GetWindowLongPtrW(w, GWL_EXSTYLE);
+    if ((style & WS_CAPTION) != WS_CAPTION || (ex & WS_EX_NOACTIVATE)) continue;
+    return w;
+  }
+  return nullptr;
+}
+
 void Win32Ui::setDialogStyle(HWND form, bool on) {
   if (on)
     dialogForms_[form] = true;

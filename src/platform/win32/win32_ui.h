@@ -51,6 +51,10 @@ class Win32Ui : public Ui {
   // system put it at 0,0 (no window manager): a cascade inside the work area.
   POINT cascade(int width, int height);
 
+  // The first window in Z order that the activation can go to instead of
+  // `refusing`: visible, not minimized, captioned, not a no-activate window.
+  HWND nextActivatable(HWND refusing) const;
+
   // Tab, Enter and Esc of the dialog-style forms; called by the loop for
   // every message before it is dispatched.
   bool translateDialogKeys(MSG& msg);
