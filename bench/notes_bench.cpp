@@ -1,6 +1,7 @@
 // Benchmark of the notes window's tick on the real window stack (run under
 // Wine or Windows): FindTopTitle and MatchTitle with 20 and with 200
-// top-level windows above the matching one.
+// top-level windows above the matching one (or the numbers given on the
+// command line), against the bare walk over the same windows.
 //
 // The windows above the match are of the two visible kinds the walk passes
 // over, in turn: without a border (a pop-up), and with a border but no title
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,25 @@ bool run(int above) {
     if (matched != 24) ok = false;
     if (i >= kWarmUp) times.push_back(spent);
   }
+  // The floors, over the same windows: the bare walk from the first window
+  // down to the match (GetWindow only), and the walk reading each window's
+  // style as well.
+  auto timeWalk = [&](bool readStyle) {
+    std::vector<double> walk;
+    walk.reserve(kRuns);
+    volatile LONG sink = 0;
+    for (int i = 0; i < kWarmUp + kRuns; ++i) {
+      const double start = seconds();
+      for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT))
+        if (readStyle) sink = sink + GetWindowLongA(w, GWL_STYLE);
+      const double spent = seconds() - start;
+      if (i >= kWarmUp) walk.push_back(spent);
+    }
+    std::sort(walk.begin(), walk.end());
+    return walk[walk.size() / 2];
+  };
+  const double bare = timeWalk(false), styled = timeWalk(true);
+
   std::sort(times.begin(), times.end());
   double total = 0;
   for (double t : times) total += t;
@@ -96,6 +117,11 @@ bool run(int above) {
               "99th percentile %.1f us, max %.1f us over %d ticks%s\n",
               above, passed, times[times.size() / 2] * 1e6, total / kRuns * 1e6, times[times.size() * 99 / 100] * 1e6,
               times.back() * 1e6, kRuns, ok ? "" : "  [WRONG RESULT]");
+  std::printf("    bare walk to the match: median %.1f us; the walk reading each style: median %.1f us\n", bare * 1e6,
+              styled * 1e6);
+  std::printf("RESULT notes_tick_us %d %.3f\nRESULT notes_walk_us %d %.3f\nRESULT notes_style_walk_us %d %.3f\n"
+              "RESULT notes_passed %d %d\n",
+              above, times[times.size() / 2] * 1e6, above, bare * 1e6, above, styled * 1e6, above, passed);
   for (HWND w : windows) DestroyWindow(w);
   pump();
   return ok;
@@ -103,7 +129,9 @@ bool run(int above) {
 
 }  // namespace
 
-int main() {
+// The numbers of windows above the match come from the command line
+// (20 and 200 when none are given).
+int main(int argc, char** argv) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = DefWindowProcW;
   wc.hInstance = GetModuleHandleW(nullptr);
@@ -111,6 +139,9 @@ int main() {
   RegisterClassW(&wc);
   std::printf("notes tick: FindTopTitle + MatchTitle (24 note titles, match at the 24th)\n");
   bool ok = true;
-  for (int above : {20, 200}) ok = run(above) && ok;
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) counts.push_back(std::max(0, std::atoi(argv[i])));
+  if (counts.empty()) counts = {20, 200};
+  for (int above : counts) ok = run(above) && ok;
   return ok ? 0 : 1;
 }

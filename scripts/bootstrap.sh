@@ -7,13 +7,13 @@
 set -euo pipefail
 
 # Host build and tests, the Windows cross build, Wine with a virtual display,
-# screenshots, the installer and the fuzz build.
+# screenshots, the benchmark chart, the installer and the fuzz build.
 PACKAGES=(
   cmake ninja-build g++
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64
   wine64 fonts-wine libgnutls30
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick gnuplot-nox
   nsis zip
   clang libclang-rt-14-dev
   libssl-dev

@@ -603,6 +603,20 @@ TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
   EXPECT_EQ(sim.loop.boxes().size(), 1u);
 }
 
+TEST_F(NotesFailureTest, AFailedLoadOnAReopeningListsTheStoredTextsTrimmed) {
+  target("Editor");
+  open();
+  tick();
+  addNote("  padded  ");
+  win().userClose();
+  sim.files.holdOpen(kDat);
+  open();
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  // The stored texts, trimmed, as a successful load would have given them.
+  EXPECT_EQ(titles(), std::vector<std::string>{"Editor"});
+  EXPECT_EQ(texts(), std::vector<std::string>{"padded"});
+}
+
 TEST_F(NotesFailureTest, AFailedSaveIsToldOnceAndTheNextChangeWritesBoth) {
   target("Editor");
   open();

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/screen.h"
 #include "shell/app.h"
+#include "store/list_record.h"
 
 namespace quelby {
 
@@ -264,13 +265,17 @@ void MoNavi::DataToList(Form& f) {
   // A failed read keeps the tables as they were; the lists are built from
   // them all the same.
   if (!loaded.ok && !loaded.message.empty()) app_.warn(loaded.message);
+  // The texts come from the stored table, trimmed: after a failed read on a
+  // later opening the working table may hold what no load gave it (untrimmed
+  // texts, a change whose save failed).
   const EntryTable& working = store.working();
+  const EntryTable& stored = store.stored();
   Control& titles = f("lstApp");
   Control& texts = f("lstCmnt");
   for (int row = 1; row <= kRows; ++row) {
     if (working.cell(row, kTitleColumn).empty()) continue;
-    titles.addItem(working.cell(row, kTitleColumn));
-    texts.addItem(working.cell(row, kTextColumn));
+    titles.addItem(storedToWorking(stored.cell(row, kTitleColumn)));
+    texts.addItem(storedToWorking(stored.cell(row, kTextColumn)));
   }
 }
 

@@ -108,14 +108,16 @@ bool SimGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src,
   auto b = bitmaps_.find(d->second.selected);
   if (b == bitmaps_.end()) return false;
   ensureScreen();
-  // Only the part of the source that lies on the screen is copied.
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      const int sx = srcX + i, sy = srcY + j, dx = x + i, dy = y + j;
-      if (sx < 0 || sy < 0 || sx >= screenW_ || sy >= screenH_) continue;
-      if (dx < 0 || dy < 0 || dx >= b->second.width || dy >= b->second.height) continue;
-      b->second.pixels[static_cast<std::size_t>(dy) * b->second.width + dx] =
-          screenPixels_[static_cast<std::size_t>(sy) * screenW_ + sx];
+  // Only the part of the source that lies on the screen is copied, row by row.
+  SimBitmap& bm = b->second;
+  const int i0 = std::max({0, -srcX, -x});
+  const int i1 = std::min({width, screenW_ - srcX, bm.width - x});
+  if (i1 > i0)
+    for (int j = 0; j < height; ++j) {
+      const int sy = srcY + j, dy = y + j;
+      if (sy < 0 || sy >= screenH_ || dy < 0 || dy >= bm.height) continue;
+      std::copy_n(screenPixels_.data() + static_cast<std::size_t>(sy) * screenW_ + srcX + i0, i1 - i0,
+                  bm.pixels.data() + static_cast<std::size_t>(dy) * bm.width + x + i0);
     }
   return true;
 }
@@ -125,9 +127,11 @@ bool SimGdi::patBlt(Handle dc, int x, int y, int width, int height, std::uint32_
   if (d == dcs_.end() || rop != kBlackness) return false;
   auto b = bitmaps_.find(d->second.selected);
   if (b == bitmaps_.end()) return false;
-  for (int j = std::max(0, y); j < std::min(b->second.height, y + height); ++j)
-    for (int i = std::max(0, x); i < std::min(b->second.width, x + width); ++i)
-      b->second.pixels[static_cast<std::size_t>(j) * b->second.width + i] = 0;
+  SimBitmap& bm = b->second;
+  const int i0 = std::max(0, x), i1 = std::min(bm.width, x + width);
+  if (i1 > i0)
+    for (int j = std::max(0, y); j < std::min(bm.height, y + height); ++j)
+      std::fill_n(bm.pixels.data() + static_cast<std::size_t>(j) * bm.width + i0, i1 - i0, Pixel{0});
   return true;
 }
 

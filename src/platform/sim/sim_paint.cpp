@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/sim/sim_desktop.h"
@@ -42,12 +43,17 @@ void SimFormPeer::paintPicture(Control& control, unsigned format, Handle picture
   if (dstW <= 0 || dstH <= 0) return;
   ++s.paints;
   // Nearest-neighbour stretch of the whole picture to dstW x dstH, clipped to the surface.
-  for (int y = 0; y < std::min(dstH, s.height); ++y)
-    for (int x = 0; x < std::min(dstW, s.width); ++x) {
-      const int sx = static_cast<int>(static_cast<long long>(x) * bitmap->width / dstW);
-      const int sy = static_cast<int>(static_cast<long long>(y) * bitmap->height / dstH);
-      s.pixels[static_cast<std::size_t>(y) * s.width + x] = bitmap->at(sx, sy);
-    }
+  const int rows = std::min(dstH, s.height), columns = std::min(dstW, s.width);
+  std::vector<int> sourceColumn(static_cast<std::size_t>(std::max(0, columns)));
+  for (int x = 0; x < columns; ++x)
+    sourceColumn[x] = static_cast<int>(static_cast<long long>(x) * bitmap->width / dstW);
+  for (int y = 0; y < rows; ++y) {
+    const int sy = static_cast<int>(static_cast<long long>(y) * bitmap->height / dstH);
+    const std::uint32_t* from = bitmap->pixels.data() + static_cast<std::size_t>(sy) * bitmap->width;
+    std::uint32_t* to = s.pixels.data() + static_cast<std::size_t>(y) * s.width;
+    const int* column = sourceColumn.data();
+    for (int x = 0; x < columns; ++x) to[x] = from[column[x]];
+  }
 }
 
 }  // namespace quelby::sim

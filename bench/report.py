@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Builds the benchmark table from the raw outputs that bench/run.sh saved.
+
+    python3 bench/report.py OUT_DIR
+
+Reads OUT_DIR/raw/*.txt and store.json, prints the table, writes
+OUT_DIR/results.md and OUT_DIR/notes_tick.dat (the chart's data). A figure
+whose program failed or printed nothing readable shows as "not measured".
+Exits 1 when a figure is missing.
+"""
+import json
+import re
+import statistics
+import sys
+from pathlib import Path
+
+out = Path(sys.argv[1])
+raw = out / "raw"
+missing = []
+
+
+def text(name):
+    path = raw / name
+    return path.read_text(errors="replace") if path.exists() else ""
+
+
+def find(pattern, source, group=1, cast=float):
+    m = re.search(pattern, source, re.M)
+    return cast(m.group(group)) if m else None
+
+
+def results(source):
+    """The "RESULT name [n] value" lines of a program."""
+    found = {}
+    for line in source.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "RESULT":
+            key = " ".join(parts[1:-1])
+            found[key] = float(parts[-1])
+    return found
+
+
+def fmt(value, unit, digits=1):
+    if value is None:
+        return "not measured"
+    return f"{value:.{digits}f} {unit}".strip()
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def verdict(ok):
+    return "" if ok is None else ("met" if ok else "**missed**")
+
+
+rows = []
+
+
+def row(measure, value, floor="", rate=None, target="", ok=None, *, required=True):
+    if value == "not measured" and required:
+        missing.append(measure)
+    rows.append([measure, value, floor, "" if rate is None else f"{rate:.2f}", target, verdict(ok)])
+
+
+# --- start to tray ------------------------------------------------------------------
+start = text("start.txt")
+session = results(text("session.txt"))
+empty = session.get("empty_start_ms")
+tray = find(r"start to tray icon\s+warm: .*median\s+([\d.]+) ms", start)
+window = find(r"start to main window\s+warm: .*median\s+([\d.]+) ms", start)
+row("Start to tray icon, warm", fmt(tray, "ms"), fmt(empty, "ms") + " (empty program, start to end)",
+    ratio(tray, empty), "< 300 ms", None if tray is None else tray < 300)
+row("Start to main window, warm", fmt(window, "ms"), fmt(empty, "ms"), ratio(window, empty))
+
+# --- memory ----------------------------------------------------------------------------
+for stage, label in [("start", "after start"), ("password", "after one password sequence"),
+                     ("zoom", "after the zoom ran"), ("notes", "after the notes window opened")]:
+    ws = session.get(f"ws_{stage}_kb")
+    private = session.get(f"private_{stage}_kb")
+    row(f"Working set / private bytes {label}",
+        "not measured" if ws is None or private is None else f"{ws / 1024:.1f} / {private / 1024:.1f} MiB")
+
+# --- zoom -------------------------------------------------------------------------------
+zoom = text("zoom.txt")
+zoom_floor = find(r"^floor \(120x80 screen copy \+ 240x160 stretched paint\): ([\d.]+) us", zoom)
+zoom_tick = find(r"tick: ([\d.]+) us\s+ratio tick/floor", zoom)
+zoom_ratio = ratio(zoom_tick, zoom_floor)
+row("Zoom tick", fmt(zoom_tick, "µs"), fmt(zoom_floor, "µs") + " (120 x 80 copy + 240 x 160 stretch)", zoom_ratio,
+    "< 1.5 x floor", None if zoom_ratio is None else zoom_ratio < 1.5)
+gdi_before = find(r"GDI objects before 1000 ticks: (\d+)", zoom, cast=int)
+gdi_after = find(r"GDI objects before 1000 ticks: \d+\s+after: (\d+)", zoom, cast=int)
+row("GDI objects before / after 1000 zoom ticks",
+    "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before} / {gdi_after}", "", None, "equal",
+    None if gdi_before is None or gdi_after is None else gdi_before == gdi_after)
+
+# --- notes ------------------------------------------------------------------------------
+notes = results(text("notes.txt"))
+counts = sorted({int(k.split()[1]) for k in notes if k.startswith("notes_tick_us ")})
+for n in (20, 200):
+    tick = notes.get(f"notes_tick_us {n}")
+    walk = notes.get(f"notes_walk_us {n}")
+    row(f"Notes tick, {n} windows above the match", fmt(tick, "µs"), fmt(walk, "µs") + " (bare window walk)",
+        ratio(tick, walk))
+with open(out / "notes_tick.dat", "w") as dat:
+    dat.write("# windows_above tick_us bare_walk_us walk_reading_styles_us\n")
+    for n in counts:
+        dat.write(f"{n} {notes[f'notes_tick_us {n}']:.3f} {notes.get(f'notes_walk_us {n}', 0):.3f} "
+                  f"{notes.get(f'notes_style_walk_us {n}', 0):.3f}\n")
+
+idle = session.get("notes_idle_share_pct")
+idle_s = session.get("notes_idle_seconds")
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s", fmt(idle, "%", 3), "", None, "< 0.5 %",
+    None if idle is None else idle < 0.5)
+
+# --- password ---------------------------------------------------------------------------
+password = text("password.txt")
+shares, kernel_shares, pauses = [], [], []
+for line in password.splitlines():
+    m = re.match(r"\s*\d+\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)%\s+(-?[\d.]+)\s+(-?[\d.]+)%\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)",
+                 line)
+    if m:
+        shares.append(float(m.group(3)))
+        if float(m.group(5)) >= 0:
+            kernel_shares.append(float(m.group(5)))
+        pauses += [float(m.group(i)) for i in (6, 7, 8)]
+share = statistics.median(shares) if shares else None
+kernel_share = statistics.median(kernel_shares) if kernel_shares else None
+row("Processor share, one keystroke sequence (GetProcessTimes)", fmt(share, "%", 2), "", None, "< 2 %",
+    None if share is None else share < 2)
+row("Processor share, one keystroke sequence (the Unix kernel's account)", fmt(kernel_share, "%", 2), "", None,
+    "< 2 %", None if kernel_share is None else kernel_share < 2, required=False)
+row("Pauses of the sequence (shortest .. longest)",
+    "not measured" if not pauses else f"{min(pauses):.3f} .. {max(pauses):.3f} s", "", None, "1.00 .. 1.05 s",
+    None if not pauses else min(pauses) >= 1.0 and max(pauses) <= 1.05)
+
+# --- store ------------------------------------------------------------------------------
+store = {}
+try:
+    for b in json.loads((raw / "store.json").read_text())["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-3, "us": 1, "ms": 1e3}[b.get("time_unit", "ns")]
+            store[b["run_name"]] = b["real_time"] * scale
+except (OSError, ValueError, KeyError):
+    pass
+for name, label in [("NotesLoad", "notes list, load"), ("NotesSave", "notes list, save (backup and data)"),
+                    ("PasswordLoad", "password list, load (24 unsealed)"),
+                    ("PasswordSave", "password list, save (24 sealed)")]:
+    row(f"List store (host), full table: {label}", fmt(store.get(name), "µs"))
+
+# --- output -----------------------------------------------------------------------------
+machine = [line for line in text("machine.txt").splitlines() if line.strip()]
+header = ["Measure", "Median", "Floor", "Ratio", "Target", ""]
+widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+
+
+def line(cells):
+    return "  ".join(c.ljust(w) for c, w in zip(cells, widths)).rstrip()
+
+
+print("\n".join(machine))
+print()
+print(line(header))
+print(line(["-" * w for w in widths]))
+for r in rows:
+    print(line(r))
+
+with open(out / "results.md", "w") as md:
+    md.write("# Quelby benchmarks\n\n")
+    for m in machine:
+        md.write(f"- {m}\n")
+    md.write("\nEvery figure is a median over repeated runs, measured in one run of `bash bench/run.sh`.\n\n")
+    md.write("| " + " | ".join(header) + " |\n")
+    md.write("|" + "|".join("---" for _ in header) + "|\n")
+    for r in rows:
+        md.write("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |\n")
+    md.write("\n![Notes tick against the number of windows](notes_tick.png)\n")
+
+if missing:
+    print(f"\nnot measured: {', '.join(missing)}", file=sys.stderr)
+    sys.exit(1)
