@@ -39,16 +39,16 @@ MenuSpec leaf(const char* name, const char* caption) {
   return m;
 }
 
-FormSpec layout() {
-  FormSpec spec;
-  spec.name = "frmProbe";
-  spec.caption = "Form probe";
-  spec.frame = FrameStyle::FixedDialog;
-  spec.clientWidth = 4800;
-  spec.clientHeight = 3600;
-  spec.left = 1500;
-  spec.top = 1500;
-  spec.controls = {
+FormSpec testLayout() {
+  FormSpec layout;
+  layout.name = "frmProbe";
+  layout.caption = "Form probe";
+  layout.frame = FrameStyle::FixedDialog;
+  layout.clientWidth = 4800;
+  layout.clientHeight = 3600;
+  layout.left = 1500;
+  layout.top = 1500;
+  layout.controls = {
       control("txtName", ControlKind::TextBox, 120, 120, 2400, 315, "name"),
       control("txtPass", ControlKind::PasswordBox, 120, 540, 2400, 315, "secret"),
       control("Comb", ControlKind::ComboBox, 120, 960, 2400, 315),
@@ -60,16 +60,16 @@ FormSpec layout() {
       control("fraGroup", ControlKind::Frame, 120, 2160, 4500, 1300, "Group"),
       control("lstItems", ControlKind::ListBox, 120, 240, 1800, 900),
   };
-  spec.controls[2].items = {"one", "two", "three"};
-  spec.controls[5].isDefault = true;
-  spec.controls[6].isCancel = true;
-  spec.controls[7].interval = 50;
-  spec.controls[7].enabled = false;
-  spec.controls[9].parent = "fraGroup";
-  spec.controls[9].items = {"a", "b"};
-  spec.menus = {MenuSpec{"menuFile", "&File", true, {leaf("menuOpen", "&Open"), leaf("menuLine", "-"), leaf("menuQuit", "&Quit")}},
+  layout.controls[2].items = {"one", "two", "three"};
+  layout.controls[5].isDefault = true;
+  layout.controls[6].isCancel = true;
+  layout.controls[7].interval = 50;
+  layout.controls[7].enabled = false;
+  layout.controls[9].parent = "fraGroup";
+  layout.controls[9].items = {"a", "b"};
+  layout.menus = {MenuSpec{"menuFile", "&File", true, {leaf("menuOpen", "&Open"), leaf("menuLine", "-"), leaf("menuQuit", "&Quit")}},
                 MenuSpec{"mnuPop", "Pop", false, {leaf("mnuShow", "&Show")}}};
-  return spec;
+  return layout;
 }
 
 HWND hwndOf(Handle h) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(h)); }
@@ -84,7 +84,7 @@ class FormsPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
     platform = std::make_unique<win32::Win32Platform>(GetModuleHandleW(nullptr));
-    form = std::make_unique<Form>(layout(), *platform->services.ui, *platform->services.loop);
+    form = std::make_unique<Form>(testLayout(), *platform->services.ui, *platform->services.loop);
     for (const char* name : {"txtName", "txtPass", "Comb", "chkOn", "lblLink", "cmdOk", "cmdCancel", "lstItems"}) {
       (*form)(name).onClick = [this, name] { events.push_back(std::string("click ") + name); };
       (*form)(name).onDblClick = [this, name] { events.push_back(std::string("dblclick ") + name); };
@@ -111,16 +111,16 @@ class FormsPlatform : public ::testing::Test {
 };
 
 TEST_F(FormsPlatform, ControlsAndMenuItemsHaveTheIdsTheDriverComputes) {
-  const FormSpec spec = layout();
+  const FormSpec layout = testLayout();
   for (const char* name : {"txtName", "txtPass", "Comb", "chkOn", "lblLink", "cmdOk", "cmdCancel", "fraGroup", "lstItems"}) {
     SCOPED_TRACE(name);
     HWND c = child(name);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(GetDlgCtrlID(c), win32::controlIdOf(spec, name));
+    EXPECT_EQ(GetDlgCtrlID(c), win32::controlIdOf(layout, name));
   }
   // The list box lives in the frame; the timer (position 7) has no window but counts.
   EXPECT_EQ(GetParent(child("lstItems")), child("fraGroup"));
-  EXPECT_EQ(win32::controlIdOf(spec, "fraGroup"), 1008);
+  EXPECT_EQ(win32::controlIdOf(layout, "fraGroup"), 1008);
 
   wchar_t cls[64] = {};
   GetClassNameW(window(), cls, 64);
@@ -133,14 +133,14 @@ TEST_F(FormsPlatform, ControlsAndMenuItemsHaveTheIdsTheDriverComputes) {
   EXPECT_EQ(GetMenuItemCount(bar), 1);
   HMENU file = GetSubMenu(bar, 0);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(static_cast<int>(GetMenuItemID(file, 0)), win32::menuIdOf(spec, "menuOpen"));
-  EXPECT_EQ(static_cast<int>(GetMenuItemID(file, 2)), win32::menuIdOf(spec, "menuQuit"));
-  EXPECT_EQ(win32::menuIdOf(spec, "menuQuit"), 2003);
+  EXPECT_EQ(static_cast<int>(GetMenuItemID(file, 0)), win32::menuIdOf(layout, "menuOpen"));
+  EXPECT_EQ(static_cast<int>(GetMenuItemID(file, 2)), win32::menuIdOf(layout, "menuQuit"));
+  EXPECT_EQ(win32::menuIdOf(layout, "menuQuit"), 2003);
 
   // A menu command reaches the item's handler.
   bool quit = false;
   form->menu("menuQuit").onClick = [&] { quit = true; };
-  SendMessageW(window(), WM_COMMAND, MAKEWPARAM(win32::menuIdOf(spec, "menuQuit"), 0), 0);
+  SendMessageW(window(), WM_COMMAND, MAKEWPARAM(win32::menuIdOf(layout, "menuQuit"), 0), 0);
   EXPECT_TRUE(quit);
 }
 

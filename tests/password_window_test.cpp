@@ -55,13 +55,13 @@ class PassTest : public ::testing::Test {
 TEST_F(PassTest, FreshStartShowsEightEmptyButtons) {
   open();
   EXPECT_EQ(f().caption(), "MoPassword");
-  EXPECT_EQ(f().spec().clientWidth, 1965);
-  EXPECT_EQ(f().spec().clientHeight, 4755);
-  EXPECT_EQ(f().spec().backColor, rgb(192, 192, 192));
+  EXPECT_EQ(f().layout().clientWidth, 1965);
+  EXPECT_EQ(f().layout().clientHeight, 4755);
+  EXPECT_EQ(f().layout().backColor, rgb(192, 192, 192));
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(f()("cmdNavi", i).text(), "(None)");
     EXPECT_FALSE(f()("cmdNavi", i).enabled());
-    EXPECT_EQ(f()("cmdNavi", i).spec().top, 120 + 360 * i);
+    EXPECT_EQ(f()("cmdNavi", i).layout().top, 120 + 360 * i);
   }
   EXPECT_FALSE(f()("cmdPrev").enabled());
   EXPECT_TRUE(f()("cmdNext").enabled());

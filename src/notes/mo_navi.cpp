@@ -42,18 +42,18 @@ FontSpec bigFont() {
 MoNavi::MoNavi(App& app, Services& services) : Window(app, services), mod_(*services.files, *services.codePage) {}
 
 FormSpec MoNavi::makeSpec() {
-  FormSpec spec;
-  spec.name = "MoNavi";
-  spec.caption = kCaption;
-  spec.frame = FrameStyle::Sizable;
-  spec.minButton = true;
-  spec.maxButton = false;
-  spec.showInTaskbar = true;
-  spec.clientWidth = 3240;
-  spec.clientHeight = 1815;
-  spec.icon = "icon.notes";
+  FormSpec layout;
+  layout.name = "MoNavi";
+  layout.caption = kCaption;
+  layout.frame = FrameStyle::Sizable;
+  layout.minButton = true;
+  layout.maxButton = false;
+  layout.showInTaskbar = true;
+  layout.clientWidth = 3240;
+  layout.clientHeight = 1815;
+  layout.icon = "icon.notes";
 
-  auto& cs = spec.controls;
+  auto& cs = layout.controls;
   for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"})
     cs.push_back(control(frame, ControlKind::Frame, "", 0, 0, 3255, 1815));
 
@@ -107,7 +107,7 @@ FormSpec MoNavi::makeSpec() {
   timer.interval = kFindIntervalMs;
   timer.enabled = true;
   cs.push_back(timer);
-  return spec;
+  return layout;
 }
 
 void MoNavi::wire(Form& f) {

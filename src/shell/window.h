@@ -38,7 +38,7 @@ class Window {
   Form& form();
   // The window's layout, as loading builds it; the end-to-end driver finds
   // the real window's controls through it.
-  FormSpec spec() { return makeSpec(); }
+  FormSpec layout() { return makeSpec(); }
 
  protected:
   virtual FormSpec makeSpec() = 0;
