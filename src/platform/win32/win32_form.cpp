@@ -264,6 +264,11 @@ void Win32FormPeer::createControls() {
   }
   // Frames before the controls they hold, whatever the order of the layout.
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
+  // Labels lie beneath the other controls, as drawn text does: a label that
+  // reaches under a box or a button never covers it.
+  for (auto& cw : controls_)
+    if (cw->hwnd && cw->control->kind() == ControlKind::Label)
+      SetWindowPos(cw->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   int inputs = 0;
   bool defaultOrCancel = false;
