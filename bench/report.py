@@ -110,8 +110,11 @@ with open(out / "notes_tick.dat", "w") as dat:
 
 idle = session.get("notes_idle_share_pct")
 idle_s = session.get("notes_idle_seconds")
-row(f"Processor share, notes window idle {idle_s or 60:.0f} s", fmt(idle, "%", 3), "", None, "< 0.5 %",
-    None if idle is None else idle < 0.5)
+idle_kernel = session.get("notes_idle_kernel_share_pct")
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes)", fmt(idle, "%", 3), "", None,
+    "< 0.5 %", None if idle is None else idle < 0.5)
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the Unix kernel's account)", fmt(idle_kernel, "%", 3),
+    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5, required=False)
 
 # --- password ---------------------------------------------------------------------------
 password = text("password.txt")
