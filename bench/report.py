@@ -90,9 +90,12 @@ row("Zoom tick", fmt(zoom_tick, "µs"), fmt(zoom_floor, "µs") + " (120 x 80 cop
     "< 1.5 x floor", None if zoom_ratio is None else zoom_ratio < 1.5)
 gdi_before = find(r"GDI objects before 1000 ticks: (\d+)", zoom, cast=int)
 gdi_after = find(r"GDI objects before 1000 ticks: \d+\s+after: (\d+)", zoom, cast=int)
+gdi_again = find(r"GDI objects after 1000 more ticks: (\d+)", zoom, cast=int)
 row("GDI objects before / after 1000 zoom ticks",
     "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before} / {gdi_after}", "", None, "equal",
     None if gdi_before is None or gdi_after is None else gdi_before == gdi_after)
+row("GDI objects after 1000 more zoom ticks", fmt(gdi_again, "", 0), "", None, "equal to the line above",
+    None if gdi_again is None or gdi_after is None else gdi_again == gdi_after, required=False)
 
 # --- notes ------------------------------------------------------------------------------
 notes = results(text("notes.txt"))

@@ -735,7 +735,13 @@ TwipRect Win32FormPeer::outerRect() const {
 
 void Win32FormPeer::moveTo(int left, int top) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, ui_.toPixelsX(left), ui_.toPixelsY(top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int x = ui_.toPixelsX(left), y = ui_.toPixelsY(top);
+  // A move to where the window already stands changes nothing, but Wine
+  // spends as long on it as on a real move (about 0.7 ms against 1.4 us for
+  // the look), and the zoom and notes windows move on every tick.
+  RECT now;
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &now) && now.left == x && now.top == y) return;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::resizeTo(int width, int height) {
