@@ -180,6 +180,9 @@ with open(out / "results.md", "w") as md:
     md.write("|" + "|".join("---" for _ in header) + "|\n")
     for r in rows:
         md.write("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |\n")
+    md.write("\nProcessor shares: under Wine, GetProcessTimes on another process reads several times what the\n"
+             "kernel ran it (compare its rows with the kernel's account of the same process, from\n"
+             "/proc/<pid>/task/*/schedstat); the kernel's account is the figure comparable with Windows.\n")
     md.write("\n![Notes tick against the number of windows](notes_tick.png)\n")
 
 if missing:
