@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
     AppProcess app(quelbyExe(), scratch.path());
     FormMap main = FormMap::wait("frmMain", app.pid());
     TargetWindow target("Bench Target");
-    focusEditOnActivation(target);
     target.activate();
     main.click("cmdTool", 1);
     FormMap pass = FormMap::wait("MoPass", app.pid());

@@ -125,7 +125,6 @@ struct SessionRun {
 SessionRun session(int number, double idleSeconds) {
   ScratchDir scratch("SessionBench" + std::to_string(number));
   TargetWindow target("Bench Target");
-  focusEditOnActivation(target);
   AppProcess app(quelbyExe(), scratch.path());
   FormMap main = FormMap::wait("frmMain", app.pid());
   waitTrayShown(true);

@@ -27,21 +27,21 @@ TEST(DriverE2E, WaitForThrowsNamingWhatItWaitedFor) {
 }
 
 TEST(DriverE2E, MainWindowIdsFollowTheLayout) {
-  const FormSpec spec = formSpec("frmMain");
-  EXPECT_EQ("Quelby - Utility for Windows ", spec.caption);
+  const FormSpec layout = formSpec("frmMain");
+  EXPECT_EQ("Quelby - Utility for Windows ", layout.caption);
   // cmdGrp(0), cmdTool(0), Title(0), Label(0) come first.
-  EXPECT_EQ(1000, controlId(spec, "cmdGrp", 0));
-  EXPECT_EQ(1001, controlId(spec, "cmdTool", 0));
-  EXPECT_EQ(1002, controlId(spec, "Title", 0));
-  EXPECT_EQ(1005, controlId(spec, "cmdTool", 1));
+  EXPECT_EQ(1000, controlId(layout, "cmdGrp", 0));
+  EXPECT_EQ(1001, controlId(layout, "cmdTool", 0));
+  EXPECT_EQ(1002, controlId(layout, "Title", 0));
+  EXPECT_EQ(1005, controlId(layout, "cmdTool", 1));
   // Depth first with the top-level menus counted: menuTool is 2000.
-  EXPECT_EQ(2001, menuCommandId(spec, "menuZoom"));
-  EXPECT_EQ(2005, menuCommandId(spec, "menuClose"));
-  EXPECT_EQ(2007, menuCommandId(spec, "menuDemo"));
-  EXPECT_EQ(2012, menuCommandId(spec, "mnuPopMenuShow"));
-  EXPECT_EQ(2014, menuCommandId(spec, "mnuPopMenuExit"));
-  EXPECT_THROW(controlId(spec, "cmdTool", 5), Failure);
-  EXPECT_THROW(menuCommandId(spec, "menuNothing"), Failure);
+  EXPECT_EQ(2001, menuCommandId(layout, "menuZoom"));
+  EXPECT_EQ(2005, menuCommandId(layout, "menuClose"));
+  EXPECT_EQ(2007, menuCommandId(layout, "menuDemo"));
+  EXPECT_EQ(2012, menuCommandId(layout, "mnuPopMenuShow"));
+  EXPECT_EQ(2014, menuCommandId(layout, "mnuPopMenuExit"));
+  EXPECT_THROW(controlId(layout, "cmdTool", 5), Failure);
+  EXPECT_THROW(menuCommandId(layout, "menuNothing"), Failure);
   EXPECT_THROW(formSpec("frmNothing"), Failure);
 }
 

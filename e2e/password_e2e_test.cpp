@@ -16,14 +16,17 @@ namespace {
 class PasswordE2E : public QuelbyTest {
  protected:
   void SetUp() override {
+    // The pointer away from the tray, so no mouse event left over from
+    // another test reaches this program's icon.
+    ::SetCursorPos(900, 650);
     QuelbyTest::SetUp();
     target_ = std::make_unique<TargetWindow>("Log-in Target");
-    focusEditOnActivation(*target_);
     target_->activate();
     main().click("cmdTool", 1);
     pass_.emplace(waitForm("MoPass"));
   }
   void TearDown() override {
+    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     // Answer a box left open by a failed step, so the program can end.
     for (int i = 0; i < 3; ++i) {
       MsgBox box = findMessageBox(app().pid());
@@ -109,7 +112,6 @@ TEST_F(PasswordE2E, AWindowActivatedInAPauseReceivesNothing) {
   pass().click("cmdNavi", 0);
   waitFor("the log-in name and Tab", [&] { return hasKeyDown(target(), VK_TAB); }, 5.0);
   TargetWindow intruder("Intruder");
-  focusEditOnActivation(intruder);
   intruder.activate();
   MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
   EXPECT_EQ(MoPass::kActiveWindowChanged, box.text);

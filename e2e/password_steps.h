@@ -1,6 +1,6 @@
 // Steps of the password typer's end-to-end tests and benchmark: entering an
-// entry through the set-up editor of the real quelby.exe, and a target
-// window that takes typed keys the way ordinary programs do.
+// entry through the set-up editor of the real quelby.exe, clicking it and
+// waiting for its keys in the target window.
 #pragma once
 
 #include <windows.h>
@@ -17,21 +17,6 @@
 #include "password/mo_pass.h"
 
 namespace quelby::e2e {
-
-// Like most programs, the target puts the keyboard focus back into its edit
-// control whenever it is activated (the bare window class would leave it on
-// the frame, where typed keys go nowhere).
-inline LRESULT CALLBACK focusEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SETFOCUS) {
-    ::SetFocus(::GetDlgItem(hwnd, 1));
-    return 0;
-  }
-  return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-inline void focusEditOnActivation(TargetWindow& target) {
-  ::SetWindowLongPtrW(target.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&focusEditProc));
-}
 
 inline void setText(HWND control, const std::string& utf8) {
   const std::wstring text = wide(utf8);
@@ -91,8 +76,15 @@ inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double s
 inline void prepareClick(TargetWindow& target, const FormMap& pass) {
   target.activate();
   target.clear();
-  ::SetForegroundWindow(pass.window());
-  waitFor("the password window in front", [&] { return ::GetForegroundWindow() == pass.window(); }, 5.0);
+  if (::IsIconic(pass.window())) ::ShowWindow(pass.window(), SW_RESTORE);
+  waitFor(
+      "the password window in front",
+      [&] {
+        if (::GetForegroundWindow() == pass.window()) return true;
+        ::SetForegroundWindow(pass.window());
+        return false;
+      },
+      5.0);
 }
 
 }  // namespace quelby::e2e

@@ -144,7 +144,7 @@ struct Place {
 
 void expectPlaces(Form& f, std::initializer_list<Place> places) {
   for (const Place& p : places) {
-    const ControlSpec& s = f(p.name, p.index).spec();
+    const ControlSpec& s = f(p.name, p.index).layout();
     EXPECT_EQ(s.left, p.left) << p.name << p.index;
     EXPECT_EQ(s.top, p.top) << p.name << p.index;
     EXPECT_EQ(s.width, p.width) << p.name << p.index;
@@ -154,7 +154,7 @@ void expectPlaces(Form& f, std::initializer_list<Place> places) {
 }
 
 void expectDialogFrame(Form& f) {
-  const FormSpec& s = f.spec();
+  const FormSpec& s = f.layout();
   EXPECT_EQ(s.frame, FrameStyle::FixedDialog);
   EXPECT_FALSE(s.minButton);
   EXPECT_FALSE(s.maxButton);
@@ -169,8 +169,8 @@ void expectDialogFrame(Form& f) {
 
 void expectSeparator(Form& f) {
   // Line2: white, 2 px, 120..4335; Line1: grey, 1 px, 120..4320; both at 1440.
-  const ControlSpec& light = f("Line2").spec();
-  const ControlSpec& shadow = f("Line1").spec();
+  const ControlSpec& light = f("Line2").layout();
+  const ControlSpec& shadow = f("Line1").layout();
   EXPECT_EQ(light.kind, ControlKind::Line);
   EXPECT_EQ(shadow.kind, ControlKind::Line);
   EXPECT_EQ(light.foreColor, 0x00FFFFFFu);
@@ -189,27 +189,27 @@ void expectSeparator(Form& f) {
 
 void expectLink(const Control& c) {
   EXPECT_EQ(c.foreColor(), 0x00FF0000u) << c.name();
-  EXPECT_TRUE(c.spec().font.underline) << c.name();
-  EXPECT_EQ(c.spec().font.face, "MS Sans Serif");
-  EXPECT_DOUBLE_EQ(c.spec().font.points, 8.25);
+  EXPECT_TRUE(c.layout().font.underline) << c.name();
+  EXPECT_EQ(c.layout().font.face, "MS Sans Serif");
+  EXPECT_DOUBLE_EQ(c.layout().font.points, 8.25);
 }
 
 void expectIcon(const Control& c) {
   EXPECT_EQ(c.kind(), ControlKind::Picture);
-  EXPECT_EQ(c.spec().image, "icon.main");
-  EXPECT_FALSE(c.spec().border);
+  EXPECT_EQ(c.layout().image, "icon.main");
+  EXPECT_FALSE(c.layout().border);
 }
 
 void expectOneButton(Form& f, const char* name, const char* caption) {
   int defaults = 0, cancels = 0;
   for (auto& c : f.controls()) {
-    defaults += c->spec().isDefault;
-    cancels += c->spec().isCancel;
+    defaults += c->layout().isDefault;
+    cancels += c->layout().isCancel;
   }
   EXPECT_EQ(defaults, 1);
   EXPECT_EQ(cancels, 1);
-  EXPECT_TRUE(f(name).spec().isDefault);
-  EXPECT_TRUE(f(name).spec().isCancel);
+  EXPECT_TRUE(f(name).layout().isDefault);
+  EXPECT_TRUE(f(name).layout().isCancel);
   EXPECT_EQ(f(name).text(), caption);
 }
 
@@ -243,9 +243,9 @@ TEST_F(InfoTest, AboutBoxLayout) {
   expectIcon(f("picIcon"));
   expectSeparator(f);
   expectLink(f("lblURL"));
-  EXPECT_DOUBLE_EQ(f("lblTitle").spec().font.points, 9.75);
-  EXPECT_DOUBLE_EQ(f("lblVersion").spec().font.points, 9.75);
-  EXPECT_TRUE(f("lblDescription").spec().wordWrap);
+  EXPECT_DOUBLE_EQ(f("lblTitle").layout().font.points, 9.75);
+  EXPECT_DOUBLE_EQ(f("lblVersion").layout().font.points, 9.75);
+  EXPECT_TRUE(f("lblDescription").layout().wordWrap);
   expectOneButton(f, "cmdOK", "OK");
 }
 
@@ -276,8 +276,8 @@ TEST_F(InfoTest, HelpBoxLayout) {
   expectSeparator(f);
   expectLink(f("lblURL", 0));
   expectLink(f("lblURL", 1));
-  EXPECT_TRUE(f("lblURL", 0).spec().wordWrap);
-  EXPECT_TRUE(f("lblUninst").spec().wordWrap);
+  EXPECT_TRUE(f("lblURL", 0).layout().wordWrap);
+  EXPECT_TRUE(f("lblUninst").layout().wordWrap);
   expectOneButton(f, "cmdClose", "Close");
 }
 

@@ -114,14 +114,14 @@ class NotesTest : public ::testing::Test {
 
 TEST_F(NotesTest, WindowAndControlsAsCreated) {
   const Form& f = navi().form();
-  const FormSpec& spec = f.spec();
-  EXPECT_EQ(spec.caption, "Navigation Notes");
-  EXPECT_EQ(spec.clientWidth, 3240);
-  EXPECT_EQ(spec.clientHeight, 1815);
-  EXPECT_EQ(spec.frame, FrameStyle::Sizable);
-  EXPECT_TRUE(spec.minButton);
-  EXPECT_FALSE(spec.maxButton);
-  EXPECT_TRUE(spec.showInTaskbar);
+  const FormSpec& layout = f.layout();
+  EXPECT_EQ(layout.caption, "Navigation Notes");
+  EXPECT_EQ(layout.clientWidth, 3240);
+  EXPECT_EQ(layout.clientHeight, 1815);
+  EXPECT_EQ(layout.frame, FrameStyle::Sizable);
+  EXPECT_TRUE(layout.minButton);
+  EXPECT_FALSE(layout.maxButton);
+  EXPECT_TRUE(layout.showInTaskbar);
   struct Row {
     const char* name;
     int index;
@@ -151,7 +151,7 @@ TEST_F(NotesTest, WindowAndControlsAsCreated) {
       {"lstCmnt", -1, ControlKind::ListBox, "", 120, 2040, 1575, 255, "", "", 8.25},
   };
   for (const auto& r : rows) {
-    const ControlSpec& c = f(r.name, r.index).spec();
+    const ControlSpec& c = f(r.name, r.index).layout();
     EXPECT_EQ(c.kind, r.kind) << r.name;
     EXPECT_EQ(c.parent, r.parent) << r.name;
     EXPECT_EQ(TwipRect(c.left, c.top, c.width, c.height), TwipRect(r.left, r.top, r.width, r.height)) << r.name;
@@ -160,10 +160,10 @@ TEST_F(NotesTest, WindowAndControlsAsCreated) {
     EXPECT_EQ(c.font.points, r.points) << r.name;
     EXPECT_TRUE(c.visible) << r.name;
   }
-  EXPECT_TRUE(f("lblCmnt").spec().wordWrap);
-  EXPECT_TRUE(f("Label1").spec().wordWrap);
-  EXPECT_GT(f("lstCmnt").spec().top, spec.clientHeight);  // never seen
-  EXPECT_EQ(f.spec().controls.back().interval, 700);
+  EXPECT_TRUE(f("lblCmnt").layout().wordWrap);
+  EXPECT_TRUE(f("Label1").layout().wordWrap);
+  EXPECT_GT(f("lstCmnt").layout().top, layout.clientHeight);  // never seen
+  EXPECT_EQ(f.layout().controls.back().interval, 700);
 }
 
 TEST_F(NotesTest, OpeningLeavesItMinimizedAndTheFirstTickChoosesTheView) {
@@ -601,6 +601,20 @@ TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"Editor", "Other"}));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}})));
   EXPECT_EQ(sim.loop.boxes().size(), 1u);
+}
+
+TEST_F(NotesFailureTest, AFailedLoadOnAReopeningListsTheStoredTextsTrimmed) {
+  target("Editor");
+  open();
+  tick();
+  addNote("  padded  ");
+  win().userClose();
+  sim.files.holdOpen(kDat);
+  open();
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  // The stored texts, trimmed, as a successful load would have given them.
+  EXPECT_EQ(titles(), std::vector<std::string>{"Editor"});
+  EXPECT_EQ(texts(), std::vector<std::string>{"padded"});
 }
 
 TEST_F(NotesFailureTest, AFailedSaveIsToldOnceAndTheNextChangeWritesBoth) {

@@ -55,13 +55,13 @@ class PassTest : public ::testing::Test {
 TEST_F(PassTest, FreshStartShowsEightEmptyButtons) {
   open();
   EXPECT_EQ(f().caption(), "MoPassword");
-  EXPECT_EQ(f().spec().clientWidth, 1965);
-  EXPECT_EQ(f().spec().clientHeight, 4755);
-  EXPECT_EQ(f().spec().backColor, rgb(192, 192, 192));
+  EXPECT_EQ(f().layout().clientWidth, 1965);
+  EXPECT_EQ(f().layout().clientHeight, 4755);
+  EXPECT_EQ(f().layout().backColor, rgb(192, 192, 192));
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(f()("cmdNavi", i).text(), "(None)");
     EXPECT_FALSE(f()("cmdNavi", i).enabled());
-    EXPECT_EQ(f()("cmdNavi", i).spec().top, 120 + 360 * i);
+    EXPECT_EQ(f()("cmdNavi", i).layout().top, 120 + 360 * i);
   }
   EXPECT_FALSE(f()("cmdPrev").enabled());
   EXPECT_TRUE(f()("cmdNext").enabled());
@@ -259,6 +259,55 @@ TEST_F(PassTest, TheWindowBelowIsTheNextVisibleRestoredCaptionedOne) {
   EXPECT_EQ(windowBelow(sim.windowApi, pass().handle()), target);
   EXPECT_EQ(windowBelow(sim.windowApi, target), editor);
   EXPECT_EQ(windowBelow(sim.windowApi, editor), 0u);
+}
+
+// The desktop of a platform where the keyboard focus reaches a window only
+// some time after the window became active (Wine: about 10 ms).
+class LateFocusDesktop : public SimWindowApi {
+ public:
+  LateFocusDesktop(SimPlatform& sim, double focusAt) : SimWindowApi(sim.desktop, sim.codePage), sim_(sim), focusAt_(focusAt) {}
+  bool hasKeyboardFocus(Handle window) override {
+    ++checks;
+    return sim_.loop.now() >= focusAt_ && SimWindowApi::hasKeyboardFocus(window);
+  }
+  int checks = 0;
+
+ private:
+  SimPlatform& sim_;
+  double focusAt_;
+};
+
+TEST_F(PassTest, TypingWaitsUntilTheTargetHasTheKeyboardFocus) {
+  sim.desktop.passActivationOnMinimize = false;
+  seed({{1, "Mail", "nora", "Tab", "Enter", "pw"}});
+  open();
+  const double t0 = sim.loop.now();
+  LateFocusDesktop late(sim, t0 + 1.5);
+  sim.services.desktop = &late;
+  pass().userClick("cmdNavi", 0);
+  const auto bursts = sim.keyboard.bursts(target);
+  const std::pair<double, std::string> expected[] = {
+      {t0 + 1.5, "nora"}, {t0 + 1.5, "\t"}, {t0 + 2.5, "pw"}, {t0 + 3.5, "\r"}};
+  ASSERT_EQ(bursts.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(bursts[i].second, expected[i].second) << i;
+    EXPECT_NEAR(bursts[i].first, expected[i].first, 0.011) << i;  // the first look after the focus came
+  }
+  EXPECT_LE(late.checks, 60);  // it looks about every 10 ms, not in a busy loop
+  EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+TEST_F(PassTest, NoKeysWhenTheFocusNeverArrives) {
+  seed({{1, "Mail", "olga", "Tab", "Enter", "pw"}});
+  open();
+  LateFocusDesktop never(sim, 1e9);
+  sim.services.desktop = &never;
+  const double t0 = sim.loop.now();
+  pass().userClick("cmdNavi", 0);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), MoPass::kNoFocus);
+  EXPECT_NEAR(sim.loop.boxes()[0].shownAt, t0 + 1 + kFocusWaitSeconds, 0.02);
 }
 
 TEST_F(PassTest, WithNoOtherWindowNothingIsTyped) {

@@ -259,4 +259,23 @@ TEST_F(DemoWithNoteTest, TheSearchHidesTheTextWhenNothingMatches) {
   EXPECT_FALSE(sim.loaded("MoNavi"));
 }
 
+TEST_F(DemoTest, ATourStepDuringTheNotesWindowsFailedLoadMessageEndsTheTourCleanly) {
+  demo();
+  runTo(16);
+  sim.window("MoNavi").userClose();
+  // Step 4 loads the notes window again to write into it; its file cannot be
+  // read, and the user reads the message for six seconds, so the tour's next
+  // tick runs step 4 again inside the load and unloads the window.
+  sim.files.holdOpen("navilist.dat");
+  sim.loop.answer(kIdOk, 6);
+  runTo(30);
+  // The rest of the outer step writes into the window once more, which loads
+  // it (and tells the failure) again before the step unloads it.
+  EXPECT_EQ(sim.loop.boxes().size(), 2u);
+  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_FALSE(timer1().enabled());
+  EXPECT_EQ(app.loadedWindows(), 1);
+}
+
 }  // namespace

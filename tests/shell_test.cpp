@@ -58,12 +58,12 @@ TEST_F(ShellTest, MainWindowControls) {
     EXPECT_EQ(f("Title", r.index).text(), r.title);
     EXPECT_EQ(f("Label", r.index).text(), r.label);
     EXPECT_EQ(f("cmdGrp", r.index).visible(), r.visible);
-    EXPECT_EQ(f("cmdTool", r.index).spec().parent, "cmdGrp");
+    EXPECT_EQ(f("cmdTool", r.index).layout().parent, "cmdGrp");
   }
   EXPECT_EQ(f("cmdTool", 4).tooltip(), "Stores to taskicon");
-  EXPECT_EQ(f.spec().backColor, 0x00E0E0E0u);
-  EXPECT_EQ(f.spec().clientWidth, 6900);
-  EXPECT_EQ(f.spec().clientHeight, 3660);
+  EXPECT_EQ(f.layout().backColor, 0x00E0E0E0u);
+  EXPECT_EQ(f.layout().clientWidth, 6900);
+  EXPECT_EQ(f.layout().clientHeight, 3660);
   EXPECT_FALSE(f.timer("Timer1").enabled());
   EXPECT_EQ(f.timer("Timer1").interval(), 5000);
 }

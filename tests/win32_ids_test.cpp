@@ -24,18 +24,18 @@ MenuSpec menu(const char* name, std::vector<MenuSpec> items = {}, bool visible =
   return m;
 }
 
-FormSpec layout() {
-  FormSpec spec;
-  spec.controls = {control("cmdGrp", 0, ControlKind::Frame), control("cmdTool", 0, ControlKind::PictureButton),
+FormSpec testLayout() {
+  FormSpec layout;
+  layout.controls = {control("cmdGrp", 0, ControlKind::Frame), control("cmdTool", 0, ControlKind::PictureButton),
                    control("Timer1", -1, ControlKind::Timer), control("cmdTool", 1, ControlKind::PictureButton),
                    control("lblTitle", -1, ControlKind::Label)};
-  spec.menus = {menu("menuTool", {menu("menuZoom"), menu("menuSub", {menu("menuDeep")}), menu("menuClose")}),
+  layout.menus = {menu("menuTool", {menu("menuZoom"), menu("menuSub", {menu("menuDeep")}), menu("menuClose")}),
                 menu("menuHelp", {menu("menuAbout")}), menu("mnuPop", {menu("mnuShow"), menu("mnuExit")}, false)};
-  return spec;
+  return layout;
 }
 
 TEST(Win32Ids, ControlIdIsThousandPlusPositionInTheLayoutCountingTimers) {
-  const FormSpec spec = layout();
+  const FormSpec layout = testLayout();
   struct Case {
     const char* name;
     int index;
@@ -43,18 +43,18 @@ TEST(Win32Ids, ControlIdIsThousandPlusPositionInTheLayoutCountingTimers) {
   } cases[] = {{"cmdGrp", 0, 1000}, {"cmdTool", 0, 1001}, {"Timer1", -1, 1002},
                {"cmdTool", 1, 1003}, {"lblTitle", -1, 1004}, {"cmdTool", 2, -1},
                {"cmdTool", -1, -1},  {"nothing", -1, -1}};
-  for (const Case& c : cases) EXPECT_EQ(controlIdOf(spec, c.name, c.index), c.id) << c.name << "(" << c.index << ")";
+  for (const Case& c : cases) EXPECT_EQ(controlIdOf(layout, c.name, c.index), c.id) << c.name << "(" << c.index << ")";
 }
 
 TEST(Win32Ids, MenuIdIsTwoThousandPlusDepthFirstPositionCountingTopLevelMenus) {
-  const FormSpec spec = layout();
+  const FormSpec layout = testLayout();
   struct Case {
     const char* name;
     int id;
   } cases[] = {{"menuTool", 2000}, {"menuZoom", 2001}, {"menuSub", 2002},  {"menuDeep", 2003},
                {"menuClose", 2004}, {"menuHelp", 2005}, {"menuAbout", 2006}, {"mnuPop", 2007},
                {"mnuShow", 2008},  {"mnuExit", 2009},  {"missing", -1}};
-  for (const Case& c : cases) EXPECT_EQ(menuIdOf(spec, c.name), c.id) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(menuIdOf(layout, c.name), c.id) << c.name;
 }
 
 }  // namespace

@@ -41,39 +41,39 @@ FormSpec formSpec(const std::string& formName) {
   // no service is reached.
   static Services none;
   static App app(none);
-  if (formName == "frmMain") return app.frmMain().spec();
-  if (formName == "MoPass") return app.moPass().spec();
-  if (formName == "MoNavi") return app.moNavi().spec();
-  if (formName == "SpotZoom") return app.spotZoom().spec();
-  if (formName == "frmAbout") return app.frmAbout().spec();
-  if (formName == "frmHelp") return app.frmHelp().spec();
+  if (formName == "frmMain") return app.frmMain().layout();
+  if (formName == "MoPass") return app.moPass().layout();
+  if (formName == "MoNavi") return app.moNavi().layout();
+  if (formName == "SpotZoom") return app.spotZoom().layout();
+  if (formName == "frmAbout") return app.frmAbout().layout();
+  if (formName == "frmHelp") return app.frmHelp().layout();
   fail("no window is named " + formName);
 }
 
-int controlId(const FormSpec& spec, const std::string& name, int index) {
-  const int id = win32::controlIdOf(spec, name, index);
-  if (id < 0) fail(spec.name + " has no control " + controlName(name, index));
+int controlId(const FormSpec& layout, const std::string& name, int index) {
+  const int id = win32::controlIdOf(layout, name, index);
+  if (id < 0) fail(layout.name + " has no control " + controlName(name, index));
   return id;
 }
 
-int menuCommandId(const FormSpec& spec, const std::string& name) {
-  const int id = win32::menuIdOf(spec, name);
-  if (id < 0) fail(spec.name + " has no menu item " + name);
+int menuCommandId(const FormSpec& layout, const std::string& name) {
+  const int id = win32::menuIdOf(layout, name);
+  if (id < 0) fail(layout.name + " has no menu item " + name);
   return id;
 }
 
 FormMap FormMap::wait(const std::string& formName, std::uint32_t pid, double seconds) {
-  FormSpec spec = formSpec(formName);
-  HWND window = waitTopWindow(spec.caption, pid, seconds);
-  return FormMap(std::move(spec), window);
+  FormSpec layout = formSpec(formName);
+  HWND window = waitTopWindow(layout.caption, pid, seconds);
+  return FormMap(std::move(layout), window);
 }
 
 HWND FormMap::control(const std::string& name, int index) const {
-  ChildSearch search{controlId(spec_, name, index), nullptr};
+  ChildSearch search{controlId(layout_, name, index), nullptr};
   // EnumChildWindows visits every descendant, so controls inside frames are found too.
   ::EnumChildWindows(window_, matchId, reinterpret_cast<LPARAM>(&search));
   if (!search.found)
-    fail(spec_.name + " has no child window with the ID " + std::to_string(search.id) + " of " +
+    fail(layout_.name + " has no child window with the ID " + std::to_string(search.id) + " of " +
          controlName(name, index));
   return search.found;
 }
@@ -82,6 +82,6 @@ std::string FormMap::text(const std::string& name, int index) const { return win
 
 void FormMap::click(const std::string& name, int index) const { clickButton(control(name, index)); }
 
-void FormMap::menu(const std::string& itemName) const { postCommand(window_, menuCommandId(spec_, itemName)); }
+void FormMap::menu(const std::string& itemName) const { postCommand(window_, menuCommandId(layout_, itemName)); }
 
 }  // namespace quelby::e2e

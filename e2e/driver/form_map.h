@@ -22,18 +22,18 @@ FormSpec formSpec(const std::string& formName);
 
 // The control ID of control `name` (with `index` in a control array, -1 for
 // a single control); throws when the layout has no such control.
-int controlId(const FormSpec& spec, const std::string& name, int index = -1);
+int controlId(const FormSpec& layout, const std::string& name, int index = -1);
 // The command ID of the menu item `name`; throws when there is none.
-int menuCommandId(const FormSpec& spec, const std::string& name);
+int menuCommandId(const FormSpec& layout, const std::string& name);
 
 class FormMap {
  public:
-  FormMap(FormSpec spec, HWND window) : spec_(std::move(spec)), window_(window) {}
+  FormMap(FormSpec layout, HWND window) : layout_(std::move(layout)), window_(window) {}
   // Waits for the visible window with the layout's caption of process `pid`.
   static FormMap wait(const std::string& formName, std::uint32_t pid, double seconds = 10.0);
 
   HWND window() const { return window_; }
-  const FormSpec& spec() const { return spec_; }
+  const FormSpec& layout() const { return layout_; }
   // The child window of a control; throws when the window has none with its ID.
   HWND control(const std::string& name, int index = -1) const;
   // The control's text through WM_GETTEXT.
@@ -44,7 +44,7 @@ class FormMap {
   void menu(const std::string& itemName) const;
 
  private:
-  FormSpec spec_;
+  FormSpec layout_;
   HWND window_;
 };
 

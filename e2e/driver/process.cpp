@@ -16,9 +16,16 @@ AppProcess::AppProcess(const std::string& exe, const std::string& workDir) {
   PROCESS_INFORMATION info{};
   std::wstring commandLine = L"\"" + wide(exe) + L"\"";
   startedAt_ = now();
-  if (!::CreateProcessW(wide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        wide(workDir).c_str(), &startup, &info)) {
-    fail(lastError("CreateProcess(" + exe + ")"));
+  // Wine now and then refuses a start with ERROR_INTERNAL_ERROR right after
+  // the previous program of the prefix ended; a second try a moment later
+  // goes through. Any other failure is final.
+  for (int attempt = 1;; ++attempt) {
+    std::wstring line = commandLine;
+    if (::CreateProcessW(wide(exe).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         wide(workDir).c_str(), &startup, &info))
+      break;
+    if (attempt == 3 || ::GetLastError() != ERROR_INTERNAL_ERROR) fail(lastError("CreateProcess(" + exe + ")"));
+    ::Sleep(200);
   }
   ::CloseHandle(info.hThread);
   process_ = info.hProcess;

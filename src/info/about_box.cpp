@@ -8,25 +8,25 @@
 namespace quelby {
 
 FormSpec AboutBox::makeSpec() {
-  FormSpec spec = infoBoxSpec("frmAbout", "About");
-  spec.controls.push_back(iconPicture("picIcon", 240, 240));
+  FormSpec layout = infoBoxSpec("frmAbout", "About");
+  layout.controls.push_back(iconPicture("picIcon", 240, 240));
 
   ControlSpec title = plainLabel("lblTitle", -1, 1050, 240, 3165, 240);
   title.font.points = 9.75;
-  spec.controls.push_back(title);
+  layout.controls.push_back(title);
 
   ControlSpec version = plainLabel("lblVersion", -1, 1080, 480, 3165, 225);
   version.font.points = 9.75;
-  spec.controls.push_back(version);
+  layout.controls.push_back(version);
 
   ControlSpec description = plainLabel("lblDescription", -1, 840, 840, 3165, 285);
   description.wordWrap = true;
-  spec.controls.push_back(description);
+  layout.controls.push_back(description);
 
-  spec.controls.push_back(linkLabel("lblURL", -1, 840, 1080, 3255, 255));
-  addSeparator(spec);
-  spec.controls.push_back(closeButton("cmdOK", "OK"));
-  return spec;
+  layout.controls.push_back(linkLabel("lblURL", -1, 840, 1080, 3255, 255));
+  addSeparator(layout);
+  layout.controls.push_back(closeButton("cmdOK", "OK"));
+  return layout;
 }
 
 void AboutBox::wire(Form& form) {

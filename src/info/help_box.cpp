@@ -8,30 +8,30 @@
 namespace quelby {
 
 FormSpec HelpBox::makeSpec() {
-  FormSpec spec = infoBoxSpec("frmHelp", "Quelby - Help");
+  FormSpec layout = infoBoxSpec("frmHelp", "Quelby - Help");
 
   ControlSpec runMod = plainLabel("lblRunMod", -1, 120, 120, 4125, 600);
   runMod.wordWrap = true;
-  spec.controls.push_back(runMod);
+  layout.controls.push_back(runMod);
 
   ControlSpec link0 = linkLabel("lblURL", 0, 1080, 840, 2805, 285);
   link0.text = "Goto - Simtelnet FTP Site";
   link0.wordWrap = true;
-  spec.controls.push_back(link0);
+  layout.controls.push_back(link0);
 
   ControlSpec link1 = linkLabel("lblURL", 1, 1080, 1080, 2895, 255);
   link1.text = "Goto - Microsoft FTP Site";
-  spec.controls.push_back(link1);
+  layout.controls.push_back(link1);
 
-  spec.controls.push_back(iconPicture("picIcon2", 120, 840));
-  addSeparator(spec);
+  layout.controls.push_back(iconPicture("picIcon2", 120, 840));
+  addSeparator(layout);
 
   ControlSpec uninst = plainLabel("lblUninst", -1, 120, 1560, 4095, 705);
   uninst.wordWrap = true;
-  spec.controls.push_back(uninst);
+  layout.controls.push_back(uninst);
 
-  spec.controls.push_back(closeButton("cmdClose", "Close"));
-  return spec;
+  layout.controls.push_back(closeButton("cmdClose", "Close"));
+  return layout;
 }
 
 void HelpBox::wire(Form& form) {

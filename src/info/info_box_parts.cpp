@@ -3,20 +3,20 @@
 namespace quelby {
 
 FormSpec infoBoxSpec(const std::string& name, const std::string& caption) {
-  FormSpec spec;
-  spec.name = name;
-  spec.caption = caption;
-  spec.frame = FrameStyle::FixedDialog;
-  spec.minButton = false;
-  spec.maxButton = false;
-  spec.showInTaskbar = false;
-  spec.clientWidth = 4455;
-  spec.clientHeight = 2670;
-  spec.left = 2340;
-  spec.top = 1935;
-  spec.positionIsClient = true;
-  spec.icon = "icon.main";
-  return spec;
+  FormSpec layout;
+  layout.name = name;
+  layout.caption = caption;
+  layout.frame = FrameStyle::FixedDialog;
+  layout.minButton = false;
+  layout.maxButton = false;
+  layout.showInTaskbar = false;
+  layout.clientWidth = 4455;
+  layout.clientHeight = 2670;
+  layout.left = 2340;
+  layout.top = 1935;
+  layout.positionIsClient = true;
+  layout.icon = "icon.main";
+  return layout;
 }
 
 ControlSpec iconPicture(const std::string& name, int left, int top) {
@@ -67,7 +67,7 @@ ControlSpec closeButton(const std::string& name, const std::string& caption) {
   return c;
 }
 
-void addSeparator(FormSpec& spec) {
+void addSeparator(FormSpec& layout) {
   // The white line first, two pixels wide; the grey one drawn over its upper
   // pixel leaves a white pixel below a grey one: the etched look.
   ControlSpec light;
@@ -79,14 +79,14 @@ void addSeparator(FormSpec& spec) {
   light.height = 0;
   light.foreColor = kSeparatorLight;
   light.lineWidth = 2;
-  spec.controls.push_back(light);
+  layout.controls.push_back(light);
 
   ControlSpec shadow = light;
   shadow.name = "Line1";
   shadow.width = 4320 - 120;
   shadow.foreColor = kSeparatorShadow;
   shadow.lineWidth = 1;
-  spec.controls.push_back(shadow);
+  layout.controls.push_back(shadow);
 }
 
 }  // namespace quelby

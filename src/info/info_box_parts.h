@@ -23,6 +23,6 @@ ControlSpec linkLabel(const std::string& name, int index, int left, int top, int
 // The box's one button, pressed by both Enter and Esc.
 ControlSpec closeButton(const std::string& name, const std::string& caption);
 // Appends the two lines at height 1440 that form the etched separator.
-void addSeparator(FormSpec& spec);
+void addSeparator(FormSpec& layout);
 
 }  // namespace quelby

@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/screen.h"
 #include "shell/app.h"
+#include "store/list_record.h"
 
 namespace quelby {
 
@@ -41,18 +42,18 @@ FontSpec bigFont() {
 MoNavi::MoNavi(App& app, Services& services) : Window(app, services), mod_(*services.files, *services.codePage) {}
 
 FormSpec MoNavi::makeSpec() {
-  FormSpec spec;
-  spec.name = "MoNavi";
-  spec.caption = kCaption;
-  spec.frame = FrameStyle::Sizable;
-  spec.minButton = true;
-  spec.maxButton = false;
-  spec.showInTaskbar = true;
-  spec.clientWidth = 3240;
-  spec.clientHeight = 1815;
-  spec.icon = "icon.notes";
+  FormSpec layout;
+  layout.name = "MoNavi";
+  layout.caption = kCaption;
+  layout.frame = FrameStyle::Sizable;
+  layout.minButton = true;
+  layout.maxButton = false;
+  layout.showInTaskbar = true;
+  layout.clientWidth = 3240;
+  layout.clientHeight = 1815;
+  layout.icon = "icon.notes";
 
-  auto& cs = spec.controls;
+  auto& cs = layout.controls;
   for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"})
     cs.push_back(control(frame, ControlKind::Frame, "", 0, 0, 3255, 1815));
 
@@ -106,7 +107,7 @@ FormSpec MoNavi::makeSpec() {
   timer.interval = kFindIntervalMs;
   timer.enabled = true;
   cs.push_back(timer);
-  return spec;
+  return layout;
 }
 
 void MoNavi::wire(Form& f) {
@@ -264,13 +265,17 @@ void MoNavi::DataToList(Form& f) {
   // A failed read keeps the tables as they were; the lists are built from
   // them all the same.
   if (!loaded.ok && !loaded.message.empty()) app_.warn(loaded.message);
+  // The texts come from the stored table, trimmed: after a failed read on a
+  // later opening the working table may hold what no load gave it (untrimmed
+  // texts, a change whose save failed).
   const EntryTable& working = store.working();
+  const EntryTable& stored = store.stored();
   Control& titles = f("lstApp");
   Control& texts = f("lstCmnt");
   for (int row = 1; row <= kRows; ++row) {
     if (working.cell(row, kTitleColumn).empty()) continue;
-    titles.addItem(working.cell(row, kTitleColumn));
-    texts.addItem(working.cell(row, kTextColumn));
+    titles.addItem(storedToWorking(stored.cell(row, kTitleColumn)));
+    texts.addItem(storedToWorking(stored.cell(row, kTextColumn)));
   }
 }
 

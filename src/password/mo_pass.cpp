@@ -73,63 +73,63 @@ PasswordStore& MoPass::store() {
 }
 
 FormSpec MoPass::makeSpec() {
-  FormSpec spec;
-  spec.name = "MoPass";
-  spec.caption = "MoPassword";
-  spec.frame = FrameStyle::Sizable;
-  spec.maxButton = false;
-  spec.clientWidth = 1965;
-  spec.clientHeight = 4755;
-  spec.backColor = rgb(192, 192, 192);
-  spec.icon = "icon.password";
+  FormSpec layout;
+  layout.name = "MoPass";
+  layout.caption = "MoPassword";
+  layout.frame = FrameStyle::Sizable;
+  layout.maxButton = false;
+  layout.clientWidth = 1965;
+  layout.clientHeight = 4755;
+  layout.backColor = rgb(192, 192, 192);
+  layout.icon = "icon.password";
 
   for (int i = 0; i < kEntriesPerGroup; ++i) {
     ControlSpec c = control("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
     c.index = i;
     c.backColor = kColorButtonFace;
-    spec.controls.push_back(c);
+    layout.controls.push_back(c);
   }
   ControlSpec prev = control("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
   prev.tooltip = "Go to previous group";
-  spec.controls.push_back(prev);
+  layout.controls.push_back(prev);
   ControlSpec next = control("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
   next.tooltip = "Go to Next group";
-  spec.controls.push_back(next);
+  layout.controls.push_back(next);
   ControlSpec setup = control("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
   setup.tooltip = "Setup Login Name, Password";
-  spec.controls.push_back(setup);
+  layout.controls.push_back(setup);
 
   // The set-up editor, right of the normal client area.
   ControlSpec frame = control("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
   frame.border = true;
-  spec.controls.push_back(frame);
-  spec.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
-  spec.controls.push_back(editBox("AppName", ControlKind::TextBox, 480));
-  spec.controls.push_back(inSetup("Label2", ControlKind::Label, 120, 1080, 1335, 255, "Log In Name"));
-  spec.controls.push_back(editBox("LogInName", ControlKind::TextBox, 1320));
-  spec.controls.push_back(inSetup("Label4", ControlKind::Label, 120, 1800, 1335, 255, "Terminator"));
+  layout.controls.push_back(frame);
+  layout.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
+  layout.controls.push_back(editBox("AppName", ControlKind::TextBox, 480));
+  layout.controls.push_back(inSetup("Label2", ControlKind::Label, 120, 1080, 1335, 255, "Log In Name"));
+  layout.controls.push_back(editBox("LogInName", ControlKind::TextBox, 1320));
+  layout.controls.push_back(inSetup("Label4", ControlKind::Label, 120, 1800, 1335, 255, "Terminator"));
   ControlSpec combLog = inSetup("CombLog", ControlKind::ComboBox, 1080, 1800, 855, 315);
   combLog.items = {"Tab", "Enter", kNone};
-  spec.controls.push_back(combLog);
-  spec.controls.push_back(inSetup("Label3", ControlKind::Label, 120, 2400, 1335, 255, "Password"));
+  layout.controls.push_back(combLog);
+  layout.controls.push_back(inSetup("Label3", ControlKind::Label, 120, 2400, 1335, 255, "Password"));
   // Shown in place of Label3 for an entry whose stored password cannot be read.
   ControlSpec note = inSetup("lblUnreadable", ControlKind::Label, 120, 2400, 1935, 255, "Password (unreadable)");
   note.foreColor = kNoteColor;
   note.visible = false;
   note.tooltip = "The stored password cannot be read. Type it again and save to replace it; saving with the box "
                  "empty keeps the stored value.";
-  spec.controls.push_back(note);
-  spec.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
-  spec.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
-  spec.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
+  layout.controls.push_back(note);
+  layout.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
+  layout.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
+  layout.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
   ControlSpec combPass = control("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
   combPass.items = {"Enter", "Tab", kNone};
-  spec.controls.push_back(combPass);
-  spec.controls.push_back(stepButton("cmdSetPrev", 120, "<"));
-  spec.controls.push_back(stepButton("cmdSetNext", 720, ">"));
-  spec.controls.push_back(inSetup("cmdSave", ControlKind::Button, 120, 4320, 855, 375, "Save"));
-  spec.controls.push_back(inSetup("cmdCancel", ControlKind::Button, 1200, 4320, 855, 375, "Cancel"));
-  return spec;
+  layout.controls.push_back(combPass);
+  layout.controls.push_back(stepButton("cmdSetPrev", 120, "<"));
+  layout.controls.push_back(stepButton("cmdSetNext", 720, ">"));
+  layout.controls.push_back(inSetup("cmdSave", ControlKind::Button, 120, 4320, 855, 375, "Save"));
+  layout.controls.push_back(inSetup("cmdCancel", ControlKind::Button, 1200, 4320, 855, 375, "Cancel"));
+  return layout;
 }
 
 void MoPass::wire(Form& f) {

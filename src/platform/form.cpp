@@ -6,16 +6,16 @@ namespace quelby {
 
 // ---------------------------------------------------------------- Control
 
-Control::Control(Form& form, ControlSpec spec)
+Control::Control(Form& form, ControlSpec layout)
     : form_(form),
-      spec_(std::move(spec)),
-      text_(spec_.text),
-      enabled_(spec_.enabled),
-      visible_(spec_.visible),
-      backColor_(spec_.backColor),
-      foreColor_(spec_.foreColor),
-      tooltip_(spec_.tooltip),
-      items_(spec_.items) {}
+      layout_(std::move(layout)),
+      text_(layout_.text),
+      enabled_(layout_.enabled),
+      visible_(layout_.visible),
+      backColor_(layout_.backColor),
+      foreColor_(layout_.foreColor),
+      tooltip_(layout_.tooltip),
+      items_(layout_.items) {}
 
 void Control::changed(Prop prop) { form_.controlChanged(*this, prop); }
 
@@ -90,7 +90,7 @@ void Control::setListIndex(int position) {
   if (position < -1 || position >= listCount()) position = -1;
   if (position == listIndex_) return;
   listIndex_ = position;
-  if (position >= 0 && spec_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
+  if (position >= 0 && layout_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
   changed(Prop::ListIndex);
 }
 
@@ -109,7 +109,7 @@ void Control::userSetChecked(bool on) {
 void Control::userPick(int position) {
   if (position < 0 || position >= listCount()) return;
   listIndex_ = position;
-  if (spec_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
+  if (layout_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
   fireClick();
 }
 
@@ -127,15 +127,15 @@ void Control::fireMouseMove(float x, float y) {
 
 // ---------------------------------------------------------------- MenuItem
 
-MenuItem::MenuItem(Form& form, MenuSpec spec, MenuItem* parent)
-    : form_(form), spec_(std::move(spec)), parent_(parent) {
-  for (auto& child : spec_.items) items_.push_back(std::make_unique<MenuItem>(form_, child, this));
+MenuItem::MenuItem(Form& form, MenuSpec layout, MenuItem* parent)
+    : form_(form), layout_(std::move(layout)), parent_(parent) {
+  for (auto& child : layout_.items) items_.push_back(std::make_unique<MenuItem>(form_, child, this));
 }
 
 // ---------------------------------------------------------------- Form
 
-Form::Form(FormSpec spec, Ui& ui, Loop& loop) : spec_(std::move(spec)), caption_(spec_.caption) {
-  for (const auto& cs : spec_.controls) {
+Form::Form(FormSpec layout, Ui& ui, Loop& loop) : layout_(std::move(layout)), caption_(layout_.caption) {
+  for (const auto& cs : layout_.controls) {
     if (cs.kind == ControlKind::Timer) {
       const std::string name = cs.name;
       timers_[name] = loop.createTimer(cs.interval, cs.enabled, [this, name] {
@@ -149,7 +149,7 @@ Form::Form(FormSpec spec, Ui& ui, Loop& loop) : spec_(std::move(spec)), caption_
     byName_[{cs.name, cs.index}] = control.get();
     controls_.push_back(std::move(control));
   }
-  for (const auto& ms : spec_.menus) menus_.push_back(std::make_unique<MenuItem>(*this, ms, nullptr));
+  for (const auto& ms : layout_.menus) menus_.push_back(std::make_unique<MenuItem>(*this, ms, nullptr));
   peer_ = ui.createPeer(*this);
 }
 
@@ -159,13 +159,13 @@ Form::~Form() {
 
 Control& Form::operator()(const std::string& name, int index) {
   auto it = byName_.find({name, index});
-  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + spec_.name);
+  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + layout_.name);
   return *it->second;
 }
 
 const Control& Form::operator()(const std::string& name, int index) const {
   auto it = byName_.find({name, index});
-  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + spec_.name);
+  if (it == byName_.end()) throw std::out_of_range("no control " + name + "(" + std::to_string(index) + ") on " + layout_.name);
   return *it->second;
 }
 
@@ -181,13 +181,13 @@ MenuItem* Form::findMenu(std::vector<std::unique_ptr<MenuItem>>& list, const std
 
 MenuItem& Form::menu(const std::string& name) {
   MenuItem* item = findMenu(menus_, name);
-  if (!item) throw std::out_of_range("no menu " + name + " on " + spec_.name);
+  if (!item) throw std::out_of_range("no menu " + name + " on " + layout_.name);
   return *item;
 }
 
 Timer& Form::timer(const std::string& name) {
   auto it = timers_.find(name);
-  if (it == timers_.end()) throw std::out_of_range("no timer " + name + " on " + spec_.name);
+  if (it == timers_.end()) throw std::out_of_range("no timer " + name + " on " + layout_.name);
   return *it->second;
 }
 

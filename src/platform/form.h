@@ -29,12 +29,12 @@ enum class Prop { Text, Enabled, Visible, BackColor, ForeColor, Checked, Items, 
 
 class Control {
  public:
-  Control(Form& form, ControlSpec spec);
+  Control(Form& form, ControlSpec layout);
 
-  const ControlSpec& spec() const { return spec_; }
-  const std::string& name() const { return spec_.name; }
-  int index() const { return spec_.index; }
-  ControlKind kind() const { return spec_.kind; }
+  const ControlSpec& layout() const { return layout_; }
+  const std::string& name() const { return layout_.name; }
+  int index() const { return layout_.index; }
+  ControlKind kind() const { return layout_.kind; }
   Form& form() { return form_; }
 
   const std::string& text() const { return text_; }
@@ -82,7 +82,7 @@ class Control {
   void changed(Prop prop);
 
   Form& form_;
-  ControlSpec spec_;
+  ControlSpec layout_;
   std::string text_;
   bool enabled_;
   bool visible_;
@@ -96,11 +96,11 @@ class Control {
 
 class MenuItem {
  public:
-  MenuItem(Form& form, MenuSpec spec, MenuItem* parent);
-  const std::string& name() const { return spec_.name; }
-  const std::string& caption() const { return spec_.caption; }
-  bool isSeparator() const { return spec_.caption == "-"; }
-  bool visible() const { return spec_.visible; }
+  MenuItem(Form& form, MenuSpec layout, MenuItem* parent);
+  const std::string& name() const { return layout_.name; }
+  const std::string& caption() const { return layout_.caption; }
+  bool isSeparator() const { return layout_.caption == "-"; }
+  bool visible() const { return layout_.visible; }
   MenuItem* parent() const { return parent_; }
   std::vector<std::unique_ptr<MenuItem>>& items() { return items_; }
   std::function<void()> onClick;
@@ -110,7 +110,7 @@ class MenuItem {
 
  private:
   Form& form_;
-  MenuSpec spec_;
+  MenuSpec layout_;
   MenuItem* parent_;
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
@@ -157,13 +157,13 @@ class Ui {
 
 class Form {
  public:
-  Form(FormSpec spec, Ui& ui, Loop& loop);
+  Form(FormSpec layout, Ui& ui, Loop& loop);
   ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  const FormSpec& spec() const { return spec_; }
-  const std::string& name() const { return spec_.name; }
+  const FormSpec& layout() const { return layout_; }
+  const std::string& name() const { return layout_.name; }
 
   // The control `name` (index -1 for a single control). Throws for an unknown name.
   Control& operator()(const std::string& name, int index = -1);
@@ -226,7 +226,7 @@ class Form {
  private:
   MenuItem* findMenu(std::vector<std::unique_ptr<MenuItem>>& list, const std::string& name);
 
-  FormSpec spec_;
+  FormSpec layout_;
   std::string caption_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;

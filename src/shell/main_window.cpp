@@ -18,7 +18,7 @@ namespace {
 constexpr Color kMainBackground = 0x00E0E0E0;
 
 // One launcher group: a frame holding the picture button, its title and its description.
-void addGroup(FormSpec& spec, int index, int left, int top, const char* image, const char* title,
+void addGroup(FormSpec& layout, int index, int left, int top, const char* image, const char* title,
               const char* description, bool visible) {
   ControlSpec group;
   group.name = "cmdGrp";
@@ -30,7 +30,7 @@ void addGroup(FormSpec& spec, int index, int left, int top, const char* image, c
   group.height = 1215;
   group.backColor = kMainBackground;
   group.visible = visible;
-  spec.controls.push_back(group);
+  layout.controls.push_back(group);
 
   ControlSpec button;
   button.name = "cmdTool";
@@ -43,7 +43,7 @@ void addGroup(FormSpec& spec, int index, int left, int top, const char* image, c
   button.width = 855;
   button.height = 855;
   button.image = image;
-  spec.controls.push_back(button);
+  layout.controls.push_back(button);
 
   ControlSpec heading;
   heading.name = "Title";
@@ -60,7 +60,7 @@ void addGroup(FormSpec& spec, int index, int left, int top, const char* image, c
   heading.font.points = 12;
   heading.font.bold = true;
   heading.backColor = kMainBackground;
-  spec.controls.push_back(heading);
+  layout.controls.push_back(heading);
 
   ControlSpec label;
   label.name = "Label";
@@ -77,7 +77,7 @@ void addGroup(FormSpec& spec, int index, int left, int top, const char* image, c
   label.wordWrap = true;
   label.font.bold = true;
   label.backColor = kMainBackground;
-  spec.controls.push_back(label);
+  layout.controls.push_back(label);
 }
 
 MenuSpec leaf(const char* name, const char* caption) {
@@ -90,22 +90,22 @@ MenuSpec leaf(const char* name, const char* caption) {
 }  // namespace
 
 FormSpec MainWindow::makeSpec() {
-  FormSpec spec;
-  spec.name = "frmMain";
-  spec.caption = "Quelby - Utility for Windows ";
-  spec.frame = FrameStyle::Sizable;
-  spec.minButton = true;
-  spec.maxButton = false;
-  spec.showInTaskbar = true;
-  spec.clientWidth = 6900;
-  spec.clientHeight = 3660;
-  spec.backColor = kMainBackground;
-  spec.icon = "icon.main";
+  FormSpec layout;
+  layout.name = "frmMain";
+  layout.caption = "Quelby - Utility for Windows ";
+  layout.frame = FrameStyle::Sizable;
+  layout.minButton = true;
+  layout.maxButton = false;
+  layout.showInTaskbar = true;
+  layout.clientWidth = 6900;
+  layout.clientHeight = 3660;
+  layout.backColor = kMainBackground;
+  layout.icon = "icon.main";
 
-  addGroup(spec, 0, 120, 0, "icon.zoom", "Zoom", "Zoom the small area pointed by mouse", true);
-  addGroup(spec, 1, 120, 1200, "icon.password", "Password", "Shortcut password only by one click ", true);
-  addGroup(spec, 2, 120, 2400, "icon.notes", "Navigation", "Navigate each step by showing comment", true);
-  addGroup(spec, 3, 3600, 2040, "icon.shortcut", "Shortcut", "Label3", false);
+  addGroup(layout, 0, 120, 0, "icon.zoom", "Zoom", "Zoom the small area pointed by mouse", true);
+  addGroup(layout, 1, 120, 1200, "icon.password", "Password", "Shortcut password only by one click ", true);
+  addGroup(layout, 2, 120, 2400, "icon.notes", "Navigation", "Navigate each step by showing comment", true);
+  addGroup(layout, 3, 3600, 2040, "icon.shortcut", "Shortcut", "Label3", false);
 
   ControlSpec picture;
   picture.name = "Picture1";
@@ -116,7 +116,7 @@ FormSpec MainWindow::makeSpec() {
   picture.height = 2280;
   picture.image = "picture.main";
   picture.backColor = kMainBackground;
-  spec.controls.push_back(picture);
+  layout.controls.push_back(picture);
 
   ControlSpec store;
   store.name = "cmdTool";
@@ -128,7 +128,7 @@ FormSpec MainWindow::makeSpec() {
   store.height = 855;
   store.image = "icon.tray";
   store.tooltip = "Stores to taskicon";
-  spec.controls.push_back(store);
+  layout.controls.push_back(store);
 
   // Below the visible client area: its window handle receives the tray callbacks.
   ControlSpec notifier;
@@ -138,16 +138,16 @@ FormSpec MainWindow::makeSpec() {
   notifier.top = 3960;
   notifier.width = 855;
   notifier.height = 495;
-  spec.controls.push_back(notifier);
+  layout.controls.push_back(notifier);
 
   ControlSpec timer;
   timer.name = "Timer1";
   timer.kind = ControlKind::Timer;
   timer.interval = 5000;
   timer.enabled = false;
-  spec.controls.push_back(timer);
+  layout.controls.push_back(timer);
 
-  spec.menus = {
+  layout.menus = {
       MenuSpec{"menuTool", "&Tools", true,
                {leaf("menuZoom", "&Zoom"), leaf("menuPass", "&Password"),
                 leaf("menuNavi", "&Navigation"), leaf("menuLine1", "-"),
@@ -159,7 +159,7 @@ FormSpec MainWindow::makeSpec() {
                {leaf("mnuPopMenuShow", "&Show"), leaf("menuLine3", "-"),
                 leaf("mnuPopMenuExit", "E&xit")}},
   };
-  return spec;
+  return layout;
 }
 
 void MainWindow::wire(Form& form) {

@@ -12,6 +12,7 @@ Window::~Window() = default;
 void Window::load() {
   if (form_ || loading_) return;
   loading_ = true;
+  unloadedForm_ = nullptr;
   form_ = std::make_unique<Form>(makeSpec(), *services_.ui, *services_.loop);
   form_->onCloseRequest = [this] { unload(); };
   wire(*form_);
@@ -30,6 +31,7 @@ void Window::unload() {
   onUnload();
   if (!form_) return;  // the unload event unloaded it already
   form_->destroy();
+  unloadedForm_ = form_.get();
   // The form may be on the call stack (a handler that unloads its own window),
   // so the owner frees it once every running handler has returned.
   app_.windowUnloaded(*this, std::move(form_));
@@ -37,6 +39,7 @@ void Window::unload() {
 
 Form& Window::form() {
   if (!form_) load();
+  if (!form_ && unloadedForm_) return *unloadedForm_;
   return *form_;
 }
 

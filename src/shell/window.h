@@ -31,11 +31,14 @@ class Window {
   void show();
   // Runs the unload event and destroys the window; does nothing if not loaded.
   void unload();
-  // The loaded form; loads the window first if it is not loaded.
+  // The loaded form; loads the window first if it is not loaded. When the
+  // window was unloaded again during that load (a handler run from a message
+  // box of its load event), the destroyed form, on which every change goes
+  // nowhere; it lives until every running handler has returned.
   Form& form();
   // The window's layout, as loading builds it; the end-to-end driver finds
   // the real window's controls through it.
-  FormSpec spec() { return makeSpec(); }
+  FormSpec layout() { return makeSpec(); }
 
  protected:
   virtual FormSpec makeSpec() = 0;
@@ -49,6 +52,8 @@ class Window {
 
  private:
   std::unique_ptr<Form> form_;
+  // The form the last unload destroyed; the App frees it at top level.
+  Form* unloadedForm_ = nullptr;
   bool loading_ = false;
 };
 

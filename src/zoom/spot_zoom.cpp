@@ -12,20 +12,20 @@
 namespace quelby {
 
 FormSpec SpotZoom::makeSpec() {
-  FormSpec spec;
-  spec.name = "SpotZoom";
-  spec.caption = "SpotZoom";
-  spec.frame = FrameStyle::None;
-  spec.minButton = false;
-  spec.showInTaskbar = false;
+  FormSpec layout;
+  layout.name = "SpotZoom";
+  layout.caption = "SpotZoom";
+  layout.frame = FrameStyle::None;
+  layout.minButton = false;
+  layout.showInTaskbar = false;
   // The window only shows what lies under the pointer: the user keeps typing
   // where they were while it follows the pointer.
-  spec.noActivate = true;
-  spec.sizeIsOuter = true;
-  spec.clientWidth = 1815;
-  spec.clientHeight = 1185;
-  spec.left = 6795;
-  spec.top = 6120;
+  layout.noActivate = true;
+  layout.sizeIsOuter = true;
+  layout.clientWidth = 1815;
+  layout.clientHeight = 1185;
+  layout.left = 6795;
+  layout.top = 6120;
 
   ControlSpec picture;
   picture.name = "Picture1";
@@ -35,15 +35,15 @@ FormSpec SpotZoom::makeSpec() {
   picture.width = 1800;
   picture.height = 1200;  // 15 twips taller than the window: the bottom row is cut off
   picture.border = true;
-  spec.controls.push_back(picture);
+  layout.controls.push_back(picture);
 
   ControlSpec timer;
   timer.name = "tmrZoom";
   timer.kind = ControlKind::Timer;
   timer.interval = 300;
   timer.enabled = true;
-  spec.controls.push_back(timer);
-  return spec;
+  layout.controls.push_back(timer);
+  return layout;
 }
 
 void SpotZoom::wire(Form& form) { form.setTimerHandler("tmrZoom", [this] { tmrZoom_Timer(); }); }

@@ -122,10 +122,10 @@ std::vector<SimFormPeer*> SimDesktop::peers() const {
   return out;
 }
 
-TwipRect SimDesktop::frameExtra(const FormSpec& spec) const {
-  if (spec.sizeIsOuter) return {};
+TwipRect SimDesktop::frameExtra(const FormSpec& layout) const {
+  if (layout.sizeIsOuter) return {};
   int border = 0, caption = 0;
-  switch (spec.frame) {
+  switch (layout.frame) {
     case FrameStyle::Sizable:
       border = 4;
       caption = 19;
@@ -137,25 +137,25 @@ TwipRect SimDesktop::frameExtra(const FormSpec& spec) const {
     case FrameStyle::None:
       break;
   }
-  const bool menuBar = std::any_of(spec.menus.begin(), spec.menus.end(), [](auto& m) { return m.visible; });
+  const bool menuBar = std::any_of(layout.menus.begin(), layout.menus.end(), [](auto& m) { return m.visible; });
   const int top = border + caption + (menuBar ? 19 : 0);
   return {border * screen_.tppX, top * screen_.tppY, 2 * border * screen_.tppX, (top + border) * screen_.tppY};
 }
 
 // ---------------------------------------------------------------- SimFormPeer
 
-bool SimWindow::refusesActivation() const { return peer && peer->form().spec().noActivate; }
+bool SimWindow::refusesActivation() const { return peer && peer->form().layout().noActivate; }
 
 SimFormPeer::SimFormPeer(SimDesktop& desktop, Form& form) : desktop_(desktop), form_(form) {
-  const FormSpec& spec = form.spec();
+  const FormSpec& layout = form.layout();
   SimWindow w;
   w.handle = handle_ = desktop.newHandle();
   w.title = form.caption();
   w.foreign = false;
   w.peer = this;
-  switch (spec.frame) {
+  switch (layout.frame) {
     case FrameStyle::Sizable:
-      w.style = kWsCaption | kWsThickFrame | kWsSysMenu | (spec.minButton ? kWsMinimizeBox : 0);
+      w.style = kWsCaption | kWsThickFrame | kWsSysMenu | (layout.minButton ? kWsMinimizeBox : 0);
       break;
     case FrameStyle::FixedDialog:
       w.style = kWsCaption | kWsSysMenu;
@@ -164,17 +164,17 @@ SimFormPeer::SimFormPeer(SimDesktop& desktop, Form& form) : desktop_(desktop), f
       w.style = kWsPopup;
       break;
   }
-  w.topMost = spec.topMost;
-  const TwipRect extra = desktop.frameExtra(spec);
+  w.topMost = layout.topMost;
+  const TwipRect extra = desktop.frameExtra(layout);
   static int cascade = 0;
-  int left = spec.left.value_or(1800 + 300 * (cascade % 8));
-  int top = spec.top.value_or(1200 + 300 * (cascade % 8));
-  if (!spec.left) ++cascade;
-  if (spec.positionIsClient) {
+  int left = layout.left.value_or(1800 + 300 * (cascade % 8));
+  int top = layout.top.value_or(1200 + 300 * (cascade % 8));
+  if (!layout.left) ++cascade;
+  if (layout.positionIsClient) {
     left -= extra.left;
     top -= extra.top;
   }
-  w.rect = {left, top, spec.clientWidth + extra.width, spec.clientHeight + extra.height};
+  w.rect = {left, top, layout.clientWidth + extra.width, layout.clientHeight + extra.height};
   for (auto& c : form.controls()) controlHandles_[c.get()] = desktop.newHandle();
   desktop.attach(w);
 }
@@ -198,7 +198,7 @@ void SimFormPeer::show() {
   const bool first = !shownOnce_;
   shownOnce_ = true;
   w->style |= kWsVisible;
-  if (form_.spec().noActivate)
+  if (form_.layout().noActivate)
     desktop_.raise(handle_);
   else if (!w->minimized())
     desktop_.activate(handle_);
@@ -320,7 +320,7 @@ Control& SimFormPeer::usable(const std::string& name, int index) {
     throw std::logic_error(form_.name() + " is not on the screen: cannot use " + name);
   if (!c.enabled()) throw std::logic_error(name + " is disabled");
   if (!c.visible()) throw std::logic_error(name + " is hidden");
-  if (!c.spec().parent.empty() && !form_(c.spec().parent, c.spec().parentIndex).visible())
+  if (!c.layout().parent.empty() && !form_(c.layout().parent, c.layout().parentIndex).visible())
     throw std::logic_error(name + " is inside a hidden frame");
   return c;
 }
@@ -335,7 +335,7 @@ void SimFormPeer::userResize(int width, int height) { resizeTo(width, height); }
 
 void SimFormPeer::userClick(const std::string& name, int index) {
   Control& c = usable(name, index);
-  if (!form_.spec().noActivate) desktop_.activate(handle_);
+  if (!form_.layout().noActivate) desktop_.activate(handle_);
   if (c.kind() == ControlKind::CheckBox)
     c.userSetChecked(!c.checked());
   else

@@ -102,7 +102,7 @@ class SimDesktop : public Ui {
   int liveWindows() const { return static_cast<int>(windows_.size()); }
 
   // Outer frame thickness added to a client size, in twips.
-  TwipRect frameExtra(const FormSpec& spec) const;
+  TwipRect frameExtra(const FormSpec& layout) const;
 
   Handle newHandle() { return nextHandle_ += 4; }
   SimLoop& loop() { return loop_; }

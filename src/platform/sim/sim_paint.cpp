@@ -22,10 +22,10 @@ SimSurface& SimFormPeer::surface(const std::string& name, int index) {
   if (control.kind() != ControlKind::Picture) throw std::logic_error(name + " is not a picture area");
   SimSurface& s = surfaces_[&control];
   if (s.pixels.empty()) {
-    const ControlSpec& spec = control.spec();
-    const int border = spec.border ? kPictureBorder : 0;
-    s.width = std::max(0, spec.width / desktop_.screen().tppX - 2 * border);
-    s.height = std::max(0, spec.height / desktop_.screen().tppY - 2 * border);
+    const ControlSpec& layout = control.layout();
+    const int border = layout.border ? kPictureBorder : 0;
+    s.width = std::max(0, layout.width / desktop_.screen().tppX - 2 * border);
+    s.height = std::max(0, layout.height / desktop_.screen().tppY - 2 * border);
     s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, kSimBlank);
   }
   return s;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/utf8.h"
+
 namespace quelby::sim {
 
 namespace {
@@ -14,52 +16,12 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at `i`; an invalid byte decodes as U+FFFD.
-char32_t nextUtf8(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k < len; ++k) {
-    const auto cb = static_cast<unsigned char>(s[i + k]);
-    if ((cb >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (cb & 0x3F);
-  }
-  i += len;
-  return c;
-}
-
 }  // namespace
 
 std::string SimCodePage::toAnsi(std::string_view utf8) const {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = nextUtf8(utf8, i);
+  for (const char32_t c : utf8ToCodePoints(utf8)) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       out += static_cast<char>(c);
       continue;
@@ -77,18 +39,14 @@ std::string SimCodePage::toAnsi(std::string_view utf8) const {
 }
 
 std::string SimCodePage::fromAnsi(std::string_view ansi) const {
-  std::string out;
-  out.reserve(ansi.size());
+  std::u32string text;
+  text.reserve(ansi.size());
   for (char ch : ansi) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x80 && b <= 0x9F) {
-      const char32_t c = kHigh[b - 0x80];
-      appendUtf8(out, c ? c : b);  // unassigned codes map to the C1 control of the same value
-    } else {
-      appendUtf8(out, b);
-    }
+    // Unassigned codes map to the C1 control of the same value.
+    text += (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80]) ? kHigh[b - 0x80] : static_cast<char32_t>(b);
   }
-  return out;
+  return codePointsToUtf8(text);
 }
 
 Handle SimWindowApi::getWindow(Handle window, unsigned command) {

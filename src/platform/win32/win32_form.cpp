@@ -170,14 +170,14 @@ HMENU Win32FormPeer::buildMenuBar() {
 }
 
 void Win32FormPeer::createWindow() {
-  const FormSpec& spec = form_.spec();
+  const FormSpec& layout = form_.layout();
   DWORD style = WS_CLIPCHILDREN;
   DWORD ex = 0;
-  switch (spec.frame) {
+  switch (layout.frame) {
     case FrameStyle::Sizable:
       style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-      if (spec.minButton) style |= WS_MINIMIZEBOX;
-      if (spec.maxButton) style |= WS_MAXIMIZEBOX;
+      if (layout.minButton) style |= WS_MINIMIZEBOX;
+      if (layout.maxButton) style |= WS_MAXIMIZEBOX;
       break;
     case FrameStyle::FixedDialog:
       style |= WS_CAPTION | WS_SYSMENU;
@@ -187,13 +187,13 @@ void Win32FormPeer::createWindow() {
       style |= WS_POPUP;
       break;
   }
-  if (spec.topMost) ex |= WS_EX_TOPMOST;
+  if (layout.topMost) ex |= WS_EX_TOPMOST;
   // Showing it, moving it or clicking into it leaves the activation alone.
-  if (spec.noActivate) ex |= WS_EX_NOACTIVATE;
+  if (layout.noActivate) ex |= WS_EX_NOACTIVATE;
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
   HWND owner = nullptr;
-  if (spec.showInTaskbar)
+  if (layout.showInTaskbar)
     ex |= WS_EX_APPWINDOW;
   else
     owner = ui_.appWindow();
@@ -201,21 +201,21 @@ void Win32FormPeer::createWindow() {
   HMENU bar = buildMenuBar();
   hasMenuBar_ = bar != nullptr;
 
-  RECT frame{0, 0, ui_.toPixelsX(spec.clientWidth), ui_.toPixelsY(spec.clientHeight)};
-  if (!spec.sizeIsOuter) AdjustWindowRectEx(&frame, style, hasMenuBar_, ex);
+  RECT frame{0, 0, ui_.toPixelsX(layout.clientWidth), ui_.toPixelsY(layout.clientHeight)};
+  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, style, hasMenuBar_, ex);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
 
-  const bool placed = spec.left.has_value() || spec.top.has_value();
+  const bool placed = layout.left.has_value() || layout.top.has_value();
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (placed) {
-    x = ui_.toPixelsX(spec.left.value_or(0));
-    y = ui_.toPixelsY(spec.top.value_or(0));
-    if (spec.positionIsClient && !spec.sizeIsOuter) {
+    x = ui_.toPixelsX(layout.left.value_or(0));
+    y = ui_.toPixelsY(layout.top.value_or(0));
+    if (layout.positionIsClient && !layout.sizeIsOuter) {
       x += frame.left;
       y += frame.top;
     }
-  } else if (spec.frame == FrameStyle::None) {
+  } else if (layout.frame == FrameStyle::None) {
     x = y = 0;  // CW_USEDEFAULT is for overlapped windows only
   }
 
@@ -235,9 +235,9 @@ void Win32FormPeer::createWindow() {
       SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
-  if (!spec.icon.empty()) {
-    bigIcon_ = loadIcon(ui_.instance(), spec.icon, GetSystemMetrics(SM_CXICON));
-    smallIcon_ = loadIcon(ui_.instance(), spec.icon, GetSystemMetrics(SM_CXSMICON));
+  if (!layout.icon.empty()) {
+    bigIcon_ = loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON));
+    smallIcon_ = loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON));
     if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
     if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   }
@@ -246,9 +246,9 @@ void Win32FormPeer::createWindow() {
 
 void Win32FormPeer::createControls() {
   if (!hwnd_) return;
-  // Form::controls() holds every control of the spec except the timers, in
-  // the spec's order; the control ID counts the timers too.
-  const auto& specs = form_.spec().controls;
+  // Form::controls() holds every control of the layout except the timers, in
+  // the layout's order; the control ID counts the timers too.
+  const auto& specs = form_.layout().controls;
   auto next = form_.controls().begin();
   for (std::size_t i = 0; i < specs.size(); ++i) {
     if (specs[i].kind == ControlKind::Timer) continue;
@@ -262,14 +262,14 @@ void Win32FormPeer::createControls() {
     controls_.push_back(std::move(cw));
     ++next;
   }
-  // Frames before the controls they hold, whatever the order of the spec.
+  // Frames before the controls they hold, whatever the order of the layout.
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
 
   int inputs = 0;
   bool defaultOrCancel = false;
   for (auto& cw : controls_) {
     if (isInput(cw->control->kind())) ++inputs;
-    if (cw->control->spec().isDefault || cw->control->spec().isCancel) defaultOrCancel = true;
+    if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
 }
@@ -278,7 +278,7 @@ void Win32FormPeer::createControl(std::size_t position) {
   ControlWindow& cw = *controls_[position];
   if (cw.hwnd) return;
   Control& c = *cw.control;
-  const ControlSpec& s = c.spec();
+  const ControlSpec& s = c.layout();
 
   HWND parent = hwnd_;
   if (!s.parent.empty()) {
@@ -455,13 +455,13 @@ Win32FormPeer::ControlWindow* Win32FormPeer::byControl(const Control& control) c
 
 Win32FormPeer::ControlWindow* Win32FormPeer::defaultButton() {
   for (auto& cw : controls_)
-    if (isButton(cw->control->kind()) && cw->control->spec().isDefault) return cw.get();
+    if (isButton(cw->control->kind()) && cw->control->layout().isDefault) return cw.get();
   return nullptr;
 }
 
 Win32FormPeer::ControlWindow* Win32FormPeer::cancelButton() {
   for (auto& cw : controls_)
-    if (isButton(cw->control->kind()) && cw->control->spec().isCancel) return cw.get();
+    if (isButton(cw->control->kind()) && cw->control->layout().isCancel) return cw.get();
   return nullptr;
 }
 
@@ -553,7 +553,7 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
   if (control.kind() == ControlKind::Line) {
     // Lines live in their parent's paint.
     HWND parent = cw->frame && cw->frame->hwnd ? cw->frame->hwnd : hwnd_;
-    const ControlSpec& s = control.spec();
+    const ControlSpec& s = control.layout();
     RECT r{ui_.toPixelsX(std::min(s.left, s.left + s.width)) - s.lineWidth - 1,
            ui_.toPixelsY(std::min(s.top, s.top + s.height)) - s.lineWidth - 1,
            ui_.toPixelsX(std::max(s.left, s.left + s.width)) + s.lineWidth + 1,
@@ -634,7 +634,7 @@ void Win32FormPeer::show() {
     }
   } else if (IsIconic(hwnd_)) {
     ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
-  } else if (form_.spec().noActivate) {
+  } else if (form_.layout().noActivate) {
     ShowWindow(hwnd_, SW_SHOWNA);
   } else {
     ShowWindow(hwnd_, SW_SHOW);
@@ -652,8 +652,10 @@ void Win32FormPeer::show() {
 }
 
 void Win32FormPeer::hide() {
-  if (destroyed_ || !hwnd_) return;
-  if (IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_HIDE);
+  if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+  // Should the system pass the activation to a no-activate form, that form
+  // hands it on itself (win32_activation.cpp).
+  ShowWindow(hwnd_, SW_HIDE);
 }
 
 bool Win32FormPeer::visible() const { return !destroyed_ && hwnd_ && IsWindowVisible(hwnd_); }
@@ -736,17 +738,21 @@ TwipRect Win32FormPeer::outerRect() const {
 void Win32FormPeer::moveTo(int left, int top) {
   if (destroyed_ || !hwnd_) return;
   const int x = ui_.toPixelsX(left), y = ui_.toPixelsY(top);
-  // A move to where the window already stands changes nothing, but Wine
-  // spends as long on it as on a real move (about 0.7 ms against 1.4 us for
-  // the look), and the zoom and notes windows move on every tick.
-  RECT now;
-  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &now) && now.left == x && now.top == y) return;
+  // A move to where the window already stands changes nothing; under Wine it
+  // would still repaint the window, blanking what was drawn into it, and it
+  // costs as long as a real move (about 0.7 ms against 1.4 us for the look),
+  // while the zoom and notes windows move on every tick.
+  RECT r;
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y) return;
   SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::resizeTo(int width, int height) {
   if (destroyed_ || !hwnd_) return;
-  SetWindowPos(hwnd_, nullptr, 0, 0, ui_.toPixelsX(width), ui_.toPixelsY(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int cx = ui_.toPixelsX(width), cy = ui_.toPixelsY(height);
+  RECT r;
+  if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.right - r.left == cx && r.bottom - r.top == cy) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::activate() {
@@ -833,7 +839,7 @@ void Win32FormPeer::restoreFocus() {
 Color Win32FormPeer::backOf(ControlWindow* container) const {
   for (ControlWindow* c = container; c; c = c->frame)
     if (c->control->backColor() != kColorDefault) return c->control->backColor();
-  const Color formBack = form_.spec().backColor;
+  const Color formBack = form_.layout().backColor;
   return formBack == kColorDefault ? kDefaultFormBack : formBack;
 }
 
@@ -841,7 +847,7 @@ void Win32FormPeer::paintLines(HDC dc, ControlWindow* frame) {
   for (auto& cw : controls_) {
     Control& c = *cw->control;
     if (c.kind() != ControlKind::Line || cw->frame != frame || !c.visible()) continue;
-    const ControlSpec& s = c.spec();
+    const ControlSpec& s = c.layout();
     const Color color = c.foreColor() == kColorDefault ? 0x00000000 : c.foreColor();
     HPEN pen = CreatePen(PS_SOLID, std::max(1, s.lineWidth), Win32Ui::resolve(color));
     HGDIOBJ old = SelectObject(dc, pen);
@@ -859,7 +865,7 @@ void Win32FormPeer::paintFrame(ControlWindow& cw, HDC dc) {
   const std::wstring text = widen(c.text());
   if (!text.empty()) {
     // A group box: an etched border whose top runs through the caption.
-    HGDIOBJ oldFont = SelectObject(dc, ui_.font(c.spec().font));
+    HGDIOBJ oldFont = SelectObject(dc, ui_.font(c.layout().font));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     RECT border = r;
@@ -874,7 +880,7 @@ void Win32FormPeer::paintFrame(ControlWindow& cw, HDC dc) {
     SetTextColor(dc, c.enabled() ? Win32Ui::resolve(fore) : GetSysColor(COLOR_GRAYTEXT));
     TextOutW(dc, 10, 0, text.c_str(), static_cast<int>(text.size()));
     SelectObject(dc, oldFont);
-  } else if (c.spec().border) {
+  } else if (c.layout().border) {
     DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
   }
   paintLines(dc, &cw);
@@ -910,7 +916,7 @@ void Win32FormPeer::drawButton(const DRAWITEMSTRUCT& dis) {
   const bool disabled = (dis.itemState & ODS_DISABLED) != 0;
   const Color back = c.backColor() == kColorDefault ? kColorButtonFace : c.backColor();
 
-  if (c.spec().isDefault || focused) {
+  if (c.layout().isDefault || focused) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     InflateRect(&r, -1, -1);
   }
@@ -928,7 +934,7 @@ void Win32FormPeer::drawButton(const DRAWITEMSTRUCT& dis) {
   }
   const std::wstring text = widen(c.text());
   if (!text.empty() && c.kind() == ControlKind::Button) {
-    HGDIOBJ oldFont = SelectObject(dc, ui_.font(c.spec().font));
+    HGDIOBJ oldFont = SelectObject(dc, ui_.font(c.layout().font));
     SetBkMode(dc, TRANSPARENT);
     const Color fore = c.foreColor() == kColorDefault ? 0x80000012u : c.foreColor();  // COLOR_BTNTEXT
     SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : Win32Ui::resolve(fore));
@@ -1054,7 +1060,7 @@ bool Win32FormPeer::childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LR
     case WM_SETCURSOR: {
       // Underlined labels are links: the hand shows over them.
       ControlWindow* cw = byHwnd(reinterpret_cast<HWND>(wp));
-      if (cw && cw->control->kind() == ControlKind::Label && cw->control->spec().font.underline &&
+      if (cw && cw->control->kind() == ControlKind::Label && cw->control->layout().font.underline &&
           LOWORD(lp) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         result = TRUE;
@@ -1106,10 +1112,10 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       giveBackForeground();
       return 0;
     case WM_MOUSEACTIVATE:
-      if (form_.spec().noActivate) return MA_NOACTIVATE;
+      if (form_.layout().noActivate) return MA_NOACTIVATE;
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && form_.spec().noActivate && !activating_) {
+      if (LOWORD(wp) != WA_INACTIVE && form_.layout().noActivate && !activating_) {
         PostMessageW(hwnd, kPassActivationMessage, 0, lp);
         return 0;
       }
@@ -1123,6 +1129,17 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       restoreFocus();
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager's request to move the focus (Tab, Shift+Tab):
+      // the next or previous control that takes the keyboard, or the one given.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
+      if (target) {
+        SetFocus(target);
+        // As in a dialog, an edit the Tab key lands in has its text selected.
+        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
     case DM_GETDEFID: {
       ControlWindow* button = defaultButton();
       if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))

@@ -27,9 +27,9 @@ inline int controlId(int specPosition) { return kFirstControlId + specPosition; 
 inline int menuId(int walkPosition) { return kFirstMenuId + walkPosition; }
 
 // The control ID of the control `name` (`index` -1: a single control), or -1.
-inline int controlIdOf(const FormSpec& spec, const std::string& name, int index = -1) {
-  for (std::size_t i = 0; i < spec.controls.size(); ++i)
-    if (spec.controls[i].name == name && spec.controls[i].index == index) return controlId(static_cast<int>(i));
+inline int controlIdOf(const FormSpec& layout, const std::string& name, int index = -1) {
+  for (std::size_t i = 0; i < layout.controls.size(); ++i)
+    if (layout.controls[i].name == name && layout.controls[i].index == index) return controlId(static_cast<int>(i));
   return -1;
 }
 
@@ -45,9 +45,9 @@ inline bool findMenu(const std::vector<MenuSpec>& menus, const std::string& name
 }  // namespace detail
 
 // The command ID of the menu item `name`, or -1.
-inline int menuIdOf(const FormSpec& spec, const std::string& name) {
+inline int menuIdOf(const FormSpec& layout, const std::string& name) {
   int position = 0;
-  return detail::findMenu(spec.menus, name, position) ? menuId(position) : -1;
+  return detail::findMenu(layout.menus, name, position) ? menuId(position) : -1;
 }
 
 }  // namespace quelby::win32

@@ -89,14 +89,14 @@ HBRUSH Win32Ui::brush(Color color) {
   return made;
 }
 
-HFONT Win32Ui::font(const FontSpec& spec) {
-  const int height = -static_cast<int>(std::lround(spec.points * screen_.dpiY() / 72.0));
-  auto key = std::make_tuple(spec.face, height, spec.bold, spec.underline);
+HFONT Win32Ui::font(const FontSpec& layout) {
+  const int height = -static_cast<int>(std::lround(layout.points * screen_.dpiY() / 72.0));
+  auto key = std::make_tuple(layout.face, height, layout.bold, layout.underline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  HFONT made = CreateFontW(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, spec.underline ? TRUE : FALSE, FALSE,
+  HFONT made = CreateFontW(height, 0, 0, 0, layout.bold ? FW_BOLD : FW_NORMAL, FALSE, layout.underline ? TRUE : FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_SWISS, widen(spec.face).c_str());
+                           DEFAULT_PITCH | FF_SWISS, widen(layout.face).c_str());
   if (!made) made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   fonts_[key] = made;
   return made;
