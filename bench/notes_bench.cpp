@@ -80,35 +80,39 @@ bool run(int above) {
   for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT)) ++passed;
   bool ok = title == targetTitle && index == 24;
 
+  // The floors, over the same windows: the bare walk from the first window
+  // down to the match (GetWindow only), and the walk reading each window's
+  // style as well. Each round times all three in turn, so that they share
+  // whatever else the machine is doing.
   const int kWarmUp = 50, kRuns = 2000;
-  std::vector<double> times;
+  std::vector<double> times, walks, styledWalks;
   times.reserve(kRuns);
+  walks.reserve(kRuns);
+  styledWalks.reserve(kRuns);
+  volatile LONG sink = 0;
   for (int i = 0; i < kWarmUp + kRuns; ++i) {
-    const double start = seconds();
+    double start = seconds();
+    for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT)) {
+    }
+    const double walked = seconds() - start;
+    start = seconds();
+    for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT))
+      sink = sink + GetWindowLongA(w, GWL_STYLE);
+    const double styled = seconds() - start;
+    start = seconds();
     title = FindTopTitle(desktop, codePage, ownHandle);
     const int matched = MatchTitle(title, notes);
     const double spent = seconds() - start;
     if (matched != 24) ok = false;
-    if (i >= kWarmUp) times.push_back(spent);
-  }
-  // The floors, over the same windows: the bare walk from the first window
-  // down to the match (GetWindow only), and the walk reading each window's
-  // style as well.
-  auto timeWalk = [&](bool readStyle) {
-    std::vector<double> walk;
-    walk.reserve(kRuns);
-    volatile LONG sink = 0;
-    for (int i = 0; i < kWarmUp + kRuns; ++i) {
-      const double start = seconds();
-      for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT))
-        if (readStyle) sink = sink + GetWindowLongA(w, GWL_STYLE);
-      const double spent = seconds() - start;
-      if (i >= kWarmUp) walk.push_back(spent);
+    if (i >= kWarmUp) {
+      times.push_back(spent);
+      walks.push_back(walked);
+      styledWalks.push_back(styled);
     }
-    std::sort(walk.begin(), walk.end());
-    return walk[walk.size() / 2];
-  };
-  const double bare = timeWalk(false), styled = timeWalk(true);
+  }
+  std::sort(walks.begin(), walks.end());
+  std::sort(styledWalks.begin(), styledWalks.end());
+  const double bare = walks[walks.size() / 2], styled = styledWalks[styledWalks.size() / 2];
 
   std::sort(times.begin(), times.end());
   double total = 0;

@@ -90,9 +90,12 @@ row("Zoom tick", fmt(zoom_tick, "µs"), fmt(zoom_floor, "µs") + " (120 x 80 cop
     "< 1.5 x floor", None if zoom_ratio is None else zoom_ratio < 1.5)
 gdi_before = find(r"GDI objects before 1000 ticks: (\d+)", zoom, cast=int)
 gdi_after = find(r"GDI objects before 1000 ticks: \d+\s+after: (\d+)", zoom, cast=int)
+gdi_again = find(r"GDI objects after 1000 more ticks: (\d+)", zoom, cast=int)
 row("GDI objects before / after 1000 zoom ticks",
     "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before} / {gdi_after}", "", None, "equal",
     None if gdi_before is None or gdi_after is None else gdi_before == gdi_after)
+row("GDI objects after 1000 more zoom ticks", fmt(gdi_again, "", 0), "", None, "equal to the line above",
+    None if gdi_again is None or gdi_after is None else gdi_again == gdi_after, required=False)
 
 # --- notes ------------------------------------------------------------------------------
 notes = results(text("notes.txt"))
@@ -110,8 +113,11 @@ with open(out / "notes_tick.dat", "w") as dat:
 
 idle = session.get("notes_idle_share_pct")
 idle_s = session.get("notes_idle_seconds")
-row(f"Processor share, notes window idle {idle_s or 60:.0f} s", fmt(idle, "%", 3), "", None, "< 0.5 %",
-    None if idle is None else idle < 0.5)
+idle_kernel = session.get("notes_idle_kernel_share_pct")
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes)", fmt(idle, "%", 3), "", None,
+    "< 0.5 %", None if idle is None else idle < 0.5)
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the Unix kernel's account)", fmt(idle_kernel, "%", 3),
+    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5, required=False)
 
 # --- password ---------------------------------------------------------------------------
 password = text("password.txt")
@@ -174,6 +180,9 @@ with open(out / "results.md", "w") as md:
     md.write("|" + "|".join("---" for _ in header) + "|\n")
     for r in rows:
         md.write("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |\n")
+    md.write("\nProcessor shares: under Wine, GetProcessTimes on another process reads several times what the\n"
+             "kernel ran it (compare its rows with the kernel's account of the same process, from\n"
+             "/proc/<pid>/task/*/schedstat); the kernel's account is the figure comparable with Windows.\n")
     md.write("\n![Notes tick against the number of windows](notes_tick.png)\n")
 
 if missing:

@@ -63,14 +63,21 @@ export QUELBY_E2E_OUT="$out/scratch"
 # Wine itself starts once before the measured starts, as on a running desktop.
 "$WINE" cmd /c exit >/dev/null 2>&1 || true
 
+# A program that fails runs once more (the driver's waits on Wine's
+# foreground can miss now and then); the first output is kept beside it.
 failed=()
 measure() {
   local name="$1" seconds="$2"
   shift 2
   echo "bench: $name ..."
+  if timeout --kill-after=10s "$seconds" "$@" >"$raw/$name.txt" 2>&1; then
+    return 0
+  fi
+  mv "$raw/$name.txt" "$raw/$name.failed.txt"
+  echo "bench: $name failed ($(tail -n 1 "$raw/$name.failed.txt")); running it once more" >&2
   if ! timeout --kill-after=10s "$seconds" "$@" >"$raw/$name.txt" 2>&1; then
     failed+=("$name")
-    echo "bench: $name failed; its output:" >&2
+    echo "bench: $name failed again; its output:" >&2
     tail -n 20 "$raw/$name.txt" >&2
   fi
 }

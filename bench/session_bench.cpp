@@ -8,7 +8,8 @@
 //     GetProcessMemoryInfo, the private bytes as the committed private
 //     memory of the process's address space (VirtualQueryEx; Wine's
 //     PrivateUsage reads 0 for another process);
-//   - the processor share while the notes window runs idle.
+//   - the processor share while the notes window runs idle (GetProcessTimes,
+//     and under Wine the Unix kernel's account too, unix_cpu.h).
 //
 //   quelby_bench_session.exe [runs] [idle seconds]
 //
@@ -28,6 +29,7 @@
 #include "driver/process.h"
 #include "driver/tray.h"
 #include "password_steps.h"
+#include "unix_cpu.h"
 
 using namespace quelby::e2e;
 
@@ -115,6 +117,7 @@ struct SessionRun {
   Memory memory[kStageCount];
   std::vector<double> idleShares;  // per interval, percent
   double idleShareWhole = 0;       // over the whole idle time, percent
+  double idleKernelShare = -1;     // the same by the Unix kernel's account (-1: not under Wine)
 };
 
 // One session: start, each tool once, and (when `idleSeconds` > 0) the
@@ -176,13 +179,15 @@ SessionRun session(int number, double idleSeconds) {
   if (idleSeconds > 0) {
     const int intervals = std::max(1, static_cast<int>(idleSeconds / 10));
     const double each = idleSeconds / intervals;
-    const double cpuStart = cpuSeconds(process), wallStart = now();
+    const double cpuStart = cpuSeconds(process), wallStart = now(), unixStart = unixCpuSeconds(quelbyExe());
     for (int i = 0; i < intervals; ++i) {
       const double cpu0 = cpuSeconds(process), t0 = now();
       pause(each);
       run.idleShares.push_back(100 * (cpuSeconds(process) - cpu0) / (now() - t0));
     }
     run.idleShareWhole = 100 * (cpuSeconds(process) - cpuStart) / (now() - wallStart);
+    const double unixEnd = unixCpuSeconds(quelbyExe());
+    run.idleKernelShare = unixStart < 0 || unixEnd < 0 ? -1 : 100 * (unixEnd - unixStart) / (now() - wallStart);
   }
   ::CloseHandle(process);
   app.stop();
@@ -208,7 +213,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> memory[kStageCount][2];
     std::vector<double> idle;
-    double idleWhole = 0;
+    double idleWhole = 0, idleKernel = -1;
     for (int r = 0; r < runCount; ++r) {
       // The notes window's idle time is measured in the last run only.
       const SessionRun run = session(r, r == runCount - 1 ? idleSeconds : 0);
@@ -219,6 +224,7 @@ int main(int argc, char** argv) {
       if (!run.idleShares.empty()) {
         idle = run.idleShares;
         idleWhole = run.idleShareWhole;
+        idleKernel = run.idleKernelShare;
       }
     }
     for (int s = 0; s < kStageCount; ++s) {
@@ -233,6 +239,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
       result("notes_idle_share_pct", idleWhole);
       result("notes_idle_share_median_pct", median(idle));
+      if (idleKernel >= 0) result("notes_idle_kernel_share_pct", idleKernel);
       result("notes_idle_seconds", idleSeconds);
     }
     std::fflush(stdout);

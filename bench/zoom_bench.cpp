@@ -91,8 +91,11 @@ struct ZoomSteps {
     const double t1 = seconds();
     point = plan.point;
     edgeCounter = plan.edgeCounter;
-    SetWindowPos(window, nullptr, plan.left / metrics.twipsPerPixelX, plan.top / metrics.twipsPerPixelY, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // As the form's peer moves it: not at all when it already stands there.
+    const int x = plan.left / metrics.twipsPerPixelX, y = plan.top / metrics.twipsPerPixelY;
+    RECT at;
+    if (!GetWindowRect(window, &at) || at.left != x || at.top != y)
+      SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     pump();
     const double t2 = seconds();
     const Handle owner = reinterpret_cast<std::uintptr_t>(window);

@@ -743,9 +743,11 @@ TwipRect Win32FormPeer::outerRect() const {
 void Win32FormPeer::moveTo(int left, int top) {
   if (destroyed_ || !hwnd_) return;
   const int x = ui_.toPixelsX(left), y = ui_.toPixelsY(top);
+  // A move to where the window already stands changes nothing; under Wine it
+  // would still repaint the window, blanking what was drawn into it, and it
+  // costs as long as a real move (about 0.7 ms against 1.4 us for the look),
+  // while the zoom and notes windows move on every tick.
   RECT r;
-  // A move to where the window is already changes nothing; under Wine it
-  // would still repaint the window, blanking what was drawn into it.
   if (!IsIconic(hwnd_) && GetWindowRect(hwnd_, &r) && r.left == x && r.top == y) return;
   SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
