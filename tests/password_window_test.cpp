@@ -477,8 +477,14 @@ TEST_F(PassTest, SaveYesStoresTheEntrySealed) {
   EXPECT_EQ(box.buttons, MsgButtons::YesNo);
   EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail ");  // used whole until the next load
   EXPECT_FALSE(f()("frmSetup").visible());
-  for (const char* file : {"palist.dat", "palist.bak"})
+  // A second save (answered No) puts the entry into the backup too.
+  pass().userClick("cmdSetup");
+  sim.loop.answer(kIdNo);
+  pass().userClick("cmdSave");
+  for (const char* file : {"palist.dat", "palist.bak"}) {
     EXPECT_EQ(sim.files.content(file).find("Plain-Secret-42"), std::string::npos) << file;
+    EXPECT_TRUE(isSealed(sim.files.content(file).substr(9 * 512 + 186, 300))) << file;
+  }
   const std::string data = sim.files.content("palist.dat");
   EXPECT_EQ(data.size(), 16896u);
   EXPECT_TRUE(isSealed(data.substr(9 * 512 + 186, 300)));
