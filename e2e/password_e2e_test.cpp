@@ -63,11 +63,20 @@ class PasswordE2E : public QuelbyTest {
 TEST_F(PasswordE2E, TheEditorStoresTheEntrySealedAndAClickTypesItWithPauses) {
   addEntry(0, "Mail", "alice", "Secret-Pa55");
   EXPECT_EQ("Mail", pass().text("cmdNavi", 0));
+  // A second save, answered No, puts the entry into the backup as well.
+  pass().click("cmdSetup");
+  waitFor("the set-up editor", [&] { return isVisible(pass().control("frmSetup")); });
+  pass().click("cmdSave");
+  MsgBox question = waitMessageBox(app().pid());
+  ASSERT_EQ(MoPass::kSaveQuestion, question.text);
+  question.press(IDNO);
+  waitFor("the editor to close", [&] { return !isVisible(pass().control("frmSetup")); });
   for (const char* name : {"palist.dat", "palist.bak"}) {
     const auto bytes = readFile(scratch().file(name));
     ASSERT_TRUE(bytes) << name;
     EXPECT_EQ(16896u, bytes->size()) << name;
     EXPECT_EQ(std::string::npos, bytes->find("Secret-Pa55")) << name;
+    EXPECT_EQ("QPW1:", bytes->substr(9 * 512 + 186, 5)) << name;
   }
   const std::string data = *readFile(scratch().file("palist.dat"));
   EXPECT_EQ("Mail ", data.substr(9 * 512, 5));
@@ -75,21 +84,24 @@ TEST_F(PasswordE2E, TheEditorStoresTheEntrySealedAndAClickTypesItWithPauses) {
   EXPECT_EQ("QPW1:", data.substr(9 * 512 + 186, 5));
 
   prepareClick();
-  clickAndWaitForEnter(0);
+  const double click = clickAndWaitForEnter(0);
   EXPECT_EQ("alice\tSecret-Pa55\r", target().typed());
   EXPECT_TRUE(isMinimized(pass().window()));
   EXPECT_EQ(target().window(), ::GetForegroundWindow());
   // The pauses: Tab, then a pause, the password, a pause, Enter.
   const auto& events = target().events();
-  double tab = 0, firstPassword = 0, lastPassword = 0, enter = 0;
+  double firstLogIn = 0, tab = 0, firstPassword = 0, lastPassword = 0, enter = 0;
   for (const KeyEvent& e : events) {
+    if (e.kind == KeyEvent::Char && e.code == 'a' && firstLogIn == 0) firstLogIn = e.time;
     if (e.kind == KeyEvent::KeyDown && e.code == VK_TAB) tab = e.time;
     if (e.kind == KeyEvent::Char && e.code == 'S' && firstPassword == 0) firstPassword = e.time;
     if (e.kind == KeyEvent::Char && e.code == '5') lastPassword = e.time;
     if (e.kind == KeyEvent::KeyDown && e.code == VK_RETURN) enter = e.time;
   }
-  std::printf("[ pauses     ] log-in to password %.3f s, password to Enter %.3f s\n", firstPassword - tab,
-              enter - lastPassword);
+  std::printf("[ pauses     ] click to log-in %.3f s, log-in to password %.3f s, password to Enter %.3f s\n",
+              firstLogIn - click, firstPassword - tab, enter - lastPassword);
+  EXPECT_GT(firstLogIn - click, 0.95);
+  EXPECT_LT(firstLogIn - click, 1.5);
   EXPECT_GT(firstPassword - tab, 0.95);
   EXPECT_LT(firstPassword - tab, 1.5);
   EXPECT_GT(enter - lastPassword, 0.95);
