@@ -551,3 +551,23 @@ TEST_F(PassTest, ClosingWithTheEditorOpenStartsClosedNextTime) {
 }
 
 }  // namespace
+
+TEST_F(UnreadableTest, TheButtonsShowTheLoadedEntriesWhileTheLoadsNoticeIsOpen) {
+  pass().userClose();
+  // The notice stays open for two seconds; meanwhile the buttons already show
+  // what was loaded, so a click cannot reach an entry without a name.
+  std::string first, third;
+  bool thirdEnabled = true;
+  sim.loop.answer(kIdOk, 2.0);
+  sim.loop.after(1.0, [&] {
+    first = app.moPass().form()("cmdNavi", 0).text();
+    third = app.moPass().form()("cmdNavi", 2).text();
+    thirdEnabled = app.moPass().form()("cmdNavi", 2).enabled();
+  });
+  sim.window("frmMain").form().show();
+  open();
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(first, "Mail");
+  EXPECT_EQ(third, "(None)");
+  EXPECT_FALSE(thirdEnabled);
+}

@@ -149,8 +149,10 @@ void MoPass::onLoad() {
   curGroup_ = 0;
   setupIndex_ = 1;
   const StoreResult result = store().load();
-  if (!result.message.empty()) app_.warn(result.message);
+  // The buttons show what was loaded before the message can keep the user
+  // waiting: the window may be shown (and clicked) while it is open.
   ViewGroup();
+  if (!result.message.empty()) app_.warn(result.message);
 }
 
 // ---------------------------------------------------------------- launcher
