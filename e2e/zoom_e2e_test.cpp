@@ -14,6 +14,7 @@
 
 #include "driver/quelby_app.h"
 #include "driver/system_state.h"
+#include "driver/target_window.h"
 #include "zoom/spot_zoom.h"
 #include "zoom/zoom_geometry.h"
 
@@ -255,6 +256,23 @@ TEST_F(ZoomE2E, TheLeftEdgeHidesTheWindowThenAsksAndNoClosesIt) {
   waitFor("the zoom window to close", [&] { return !::IsWindow(zoom.window()); }, 3.0);
   EXPECT_TRUE(app().running());  // the main window is still loaded (hidden)
   EXPECT_EQ(findMessageBox(app().pid()).window, nullptr);
+}
+
+TEST_F(ZoomE2E, AnsweringTheQuestionGivesTheKeyboardBackToTheUsersWindow) {
+  const FormMap zoom = openZoom();
+  TargetWindow target;
+  target.activate();
+  for (int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    ASSERT_TRUE(::SetCursorPos(0, 300));
+    MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+    ASSERT_TRUE(::SetCursorPos(400, 300));  // away from the edge: no question right after Yes
+    box.press(answer);
+    waitFor("the box to close", [&] { return !::IsWindow(box.window); }, 3.0);
+    pause(0.7);  // two more ticks (after Yes)
+    EXPECT_EQ(::GetForegroundWindow(), target.window());
+  }
+  EXPECT_FALSE(::IsWindow(zoom.window()));
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(ZoomTest, AtTheLeftEdgeTwoTicksHideThenTheThirdAsks) {
   EXPECT_EQ(questions(), 0);
   const int readsBefore = sim.gdi.blits;
   sim.loop.answer(kIdYes, 1.0);  // the user takes a second: ticks come meanwhile
+  Handle activeDuringQuestion = 0;
+  sim.loop.at(openedAt + 1.5, [&] { activeDuringQuestion = sim.desktop.active(); });
   runToTick(4);
   ASSERT_EQ(questions(), 1);
   const MessageBoxRecord& box = sim.loop.boxes().back();
@@ -173,7 +175,7 @@ TEST_F(ZoomTest, AtTheLeftEdgeTwoTicksHideThenTheThirdAsks) {
   EXPECT_EQ(box.request.defaultButton, 1);
   EXPECT_FALSE(box.request.warning);
   // Activated for the question; the window stays where the last hiding tick put it.
-  EXPECT_EQ(sim.desktop.active(), zoom().handle());
+  EXPECT_EQ(activeDuringQuestion, zoom().handle());
   EXPECT_EQ(zoom().outerRect().left, -2600);
   EXPECT_EQ(sim.gdi.blits, readsBefore);  // nothing captured while asking
   EXPECT_EQ(questions(), 1);              // one question, however many ticks came during it
@@ -227,6 +229,20 @@ TEST_F(ZoomTest, NoClosesTheWindowAndTheCounterSurvivesIntoTheNextOpening) {
   EXPECT_EQ(questions(), 2);
   EXPECT_EQ(app.spotZoom().edgeCounter(), 0);
   EXPECT_EQ(zoom().outerRect().left, 500 * 15 + 400);
+}
+
+TEST_F(ZoomTest, AnsweringTheQuestionGivesTheKeyboardBackToTheUsersWindow) {
+  const Handle typing = sim.desktop.addForeign("Editor");
+  open();
+  pointAt(0, 300);
+  for (int answer : {kIdYes, kIdNo}) {
+    SCOPED_TRACE(answer == kIdYes ? "Yes" : "No");
+    sim.loop.answer(answer);
+    const int before = questions();
+    while (questions() == before) sim.loop.runFor(0.3);
+    EXPECT_EQ(sim.desktop.active(), typing);
+  }
+  EXPECT_FALSE(app.spotZoom().isLoaded());
 }
 
 TEST_F(ZoomTest, ATickThatFindsItsWindowClosedDuringItsMessageProcessingEnds) {

@@ -79,12 +79,21 @@ void SpotZoom::tmrZoom_Timer() {
   edgeCounter_ = plan.edgeCounter;
 
   if (plan.step == ZoomStep::Ask) {
+    // The question takes the activation for as long as it is open; once it
+    // is answered the keyboard goes back to the window the user was typing
+    // in, not to this window (which has no keyboard handling) or to whatever
+    // window the system picks when the box closes.
+    Desktop& desktop = *services_.desktop;
+    const Handle own = f.handle();
+    const Handle userWindow = desktop.foregroundWindow();
     f.activate();
     const int answer = app_.message(kContinueZoomQuestion, MsgButtons::YesNo, 1);
     if (answer == kIdNo && stillLoaded(f)) {
       f.timer("tmrZoom").setEnabled(false);
       unload();
     }
+    if (userWindow && userWindow != own && desktop.isWindow(userWindow) && desktop.foregroundWindow() != userWindow)
+      desktop.setForegroundWindow(userWindow);
     return;
   }
 
