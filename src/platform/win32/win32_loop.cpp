@@ -155,7 +155,14 @@ void Win32Loop::doEvents() {
 void Win32Loop::waitEvents(double seconds) {
   DWORD ms = 0;
   if (seconds > 0) ms = seconds >= 4e6 ? INFINITE - 1 : static_cast<DWORD>(std::ceil(seconds * 1000.0));
-  MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (quitting_) {
+    // The quit message stays queued for the top-level loop and would end
+    // every wait at once: a pause that outlives the program's last window
+    // sleeps instead of spinning.
+    Sleep(ms);
+  } else {
+    MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
   doEvents();
 }
 
@@ -180,7 +187,10 @@ int Win32Loop::messageBox(const MessageBoxRequest& request) {
     case IDNO:
       return kIdNo;
     default:
-      return request.buttons == MsgButtons::YesNo ? (request.defaultButton == 2 ? kIdNo : kIdYes) : kIdOk;
+      // The box ended without an answer (the program is quitting, or the
+      // system closed it): a question counts as answered No, so nothing is
+      // done on an answer the user never gave.
+      return request.buttons == MsgButtons::YesNo ? kIdNo : kIdOk;
   }
 }
 
