@@ -412,3 +412,21 @@ TEST(SimFilesTest, CreateNewNeverOverwritesAndReportsTheExistingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimProtectionTest, ABlobWithAHugeUserLengthIsRefused) {
+  SimProtection protection;
+  protection.user = "someone";
+  // "SIMPROT1", a user length near 2^32 that wraps when 4 is added, then the
+  // user's name: the length must not be trusted.
+  std::string blob = "SIMPROT1";
+  for (unsigned char b : {0xFEu, 0xFFu, 0xFFu, 0xFFu}) blob += static_cast<char>(b);
+  blob += protection.user;
+  std::string plain;
+  std::string error;
+  EXPECT_FALSE(protection.unprotect(blob, plain, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

@@ -65,7 +65,7 @@ bool SimProtection::unprotect(std::string_view blob, std::string& plain, std::st
   std::string_view rest = blob.substr(kBlobHeader.size());
   const std::uint32_t userLength = readU32(rest);
   rest.remove_prefix(4);
-  if (rest.size() < userLength + 4u) return false;
+  if (rest.size() < 4u || rest.size() - 4u < userLength) return false;
   if (rest.substr(0, userLength) != user) {
     error = "CryptUnprotectData: Key not valid for use in specified state.";
     return false;
