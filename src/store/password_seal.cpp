@@ -25,7 +25,20 @@ std::string keyPath(const std::string& folder) {
   return (last == '\\' || last == '/') ? folder + kKeyFileName : folder + "\\" + kKeyFileName;
 }
 
+// Overwrites secret bytes before their memory is given back.
+void wipe(std::string& secret) {
+  volatile char* p = secret.data();
+  for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+  secret.clear();
+}
+
 }  // namespace
+
+void PasswordSealer::forgetKey() {
+  if (key_) wipe(*key_);
+  key_.reset();
+  keyError_.clear();
+}
 
 bool isSealed(std::string_view field) { return field.substr(0, kSealMarker.size()) == kSealMarker; }
 
@@ -99,6 +112,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
         return false;
       }
       if (plain.size() != kAesKeyBytes) {
+        wipe(plain);
         error = "The password key " + path + " is damaged.";
         return false;
       }
@@ -113,6 +127,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
     std::string protectedKey;
     if (!protection_.randomBytes(kAesKeyBytes, fresh, error) ||
         !protection_.protect(fresh, protectedKey, error) || !files_.makeFolder(folder, error)) {
+      wipe(fresh);
       error = "The password key cannot be made: " + error;
       return false;
     }
@@ -121,6 +136,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
       key_ = std::move(fresh);
       return true;
     }
+    wipe(fresh);
     if (!existed) {
       error = "The password key cannot be saved: " + error;
       return false;
@@ -144,9 +160,11 @@ bool PasswordSealer::seal(std::string_view utf8Password, std::string& text, std:
   std::string sealed;
   if (!protection_.randomBytes(kGcmNonceBytes, nonce, error) ||
       !protection_.sealAesGcm(*key_, nonce, kSealMarker, block, sealed, error)) {
+    wipe(block);
     error = "The password cannot be protected: " + error;
     return false;
   }
+  wipe(block);
   if (nonce.size() != kGcmNonceBytes || sealed.size() != kPaddedBlockBytes + kGcmTagBytes) {
     error = "The password cannot be protected: the cipher returned a wrong length.";
     return false;
@@ -177,15 +195,18 @@ bool PasswordSealer::open(std::string_view field, std::string& utf8Password, std
   std::string block;
   if (!protection_.openAesGcm(*key_, all.substr(0, kGcmNonceBytes), kSealMarker, all.substr(kGcmNonceBytes),
                               block, error)) {
+    wipe(block);
     why = "The stored password was changed or protected with another key.";
     return false;
   }
   const auto length = static_cast<unsigned char>(block.empty() ? 0xFF : block[0]);
   if (block.size() != kPaddedBlockBytes || length > kMaxPasswordBytes) {
+    wipe(block);
     why = "The stored password is damaged.";
     return false;
   }
   utf8Password.assign(block, 1, length);
+  wipe(block);
   return true;
 }
 

@@ -49,6 +49,9 @@ std::optional<std::string> base64Decode(std::string_view text);  // nullopt on a
 class PasswordSealer {
  public:
   PasswordSealer(Files& files, Protection& protection) : files_(files), protection_(protection) {}
+  ~PasswordSealer() { forgetKey(); }
+  PasswordSealer(const PasswordSealer&) = delete;
+  PasswordSealer& operator=(const PasswordSealer&) = delete;
 
   // The sealed text (kSealedTextBytes printable bytes) of a password of at
   // most kMaxPasswordBytes. Makes the user's key on first use when none
@@ -62,8 +65,9 @@ class PasswordSealer {
   // cannot be unprotected. Never creates a key.
   bool open(std::string_view field, std::string& utf8Password, std::string& why);
 
-  // Forgets the key held in memory, so the next use reads the key file again.
-  void forgetKey() { key_.reset(); keyError_.clear(); }
+  // Forgets the key held in memory (its bytes are overwritten first), so the
+  // next use reads the key file again.
+  void forgetKey();
 
  private:
   enum class KeyUse { ReadOnly, CreateWhenMissing };

@@ -154,6 +154,8 @@ bool Win32Protection::openAesGcm(std::string_view key, std::string_view nonce, s
   const NTSTATUS s = BCryptDecrypt(k.get(), bytes(sealed), static_cast<ULONG>(length), &info, nullptr, 0,
                                    reinterpret_cast<PUCHAR>(out.data()), static_cast<ULONG>(length), &written, 0);
   if (s < 0 || written != length) {
+    // The output may hold text whose tag did not match.
+    SecureZeroMemory(out.data(), out.size());
     error = statusText("BCryptDecrypt", s);
     return false;
   }
