@@ -430,3 +430,48 @@ TEST(SimProtectionTest, ABlobWithAHugeUserLengthIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another copy of the program makes the key between this copy's look for it
+// and its own attempt to create it.
+class RacingFiles : public SimFiles {
+ public:
+  bool createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) override {
+    if (rival && !raced) {
+      raced = true;
+      std::string text;
+      std::string why;
+      EXPECT_TRUE(rival->seal("rival's", text, why)) << why;
+      rivalText = text;
+    }
+    return SimFiles::createNew(path, content, existed, error);
+  }
+  PasswordSealer* rival = nullptr;
+  bool raced = false;
+  std::string rivalText;
+};
+
+TEST(PasswordSealerTest, TwoCopiesStartingAtOnceShareTheFirstKey) {
+  RacingFiles files;
+  SimProtection protection;
+  PasswordSealer mine(files, protection);
+  PasswordSealer rival(files, protection);
+  files.rival = &rival;
+  std::string text;
+  std::string error;
+  ASSERT_TRUE(mine.seal("mine", text, error)) << error;
+  ASSERT_TRUE(files.raced);
+  const std::string key = files.content(kKeyFile);
+  EXPECT_EQ(protection.protectCalls, 2) << "both made a key; only the first was kept";
+  // Each opens what the other sealed: one key for both.
+  std::string password;
+  ASSERT_TRUE(rival.open(text, password, error)) << error;
+  EXPECT_EQ(password, "mine");
+  ASSERT_TRUE(mine.open(files.rivalText, password, error)) << error;
+  EXPECT_EQ(password, "rival's");
+  EXPECT_EQ(files.content(kKeyFile), key);
+  EXPECT_EQ(files.names().size(), 6u) << "the folders and the key; no temporary file";
+}
+
+}  // namespace
