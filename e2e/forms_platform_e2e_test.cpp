@@ -19,19 +19,6 @@ using namespace quelby;
 
 namespace {
 
-ControlSpec control(const char* name, ControlKind kind, int left, int top, int width, int height,
-                    const char* text = "") {
-  ControlSpec c;
-  c.name = name;
-  c.kind = kind;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.text = text;
-  return c;
-}
-
 MenuSpec leaf(const char* name, const char* caption) {
   MenuSpec m;
   m.name = name;
@@ -49,16 +36,16 @@ FormSpec testLayout() {
   layout.left = 1500;
   layout.top = 1500;
   layout.controls = {
-      control("txtName", ControlKind::TextBox, 120, 120, 2400, 315, "name"),
-      control("txtPass", ControlKind::PasswordBox, 120, 540, 2400, 315, "secret"),
-      control("Comb", ControlKind::ComboBox, 120, 960, 2400, 315),
-      control("chkOn", ControlKind::CheckBox, 120, 1380, 2400, 315, "On"),
-      control("lblLink", ControlKind::Label, 120, 1800, 2400, 255, "link"),
-      control("cmdOk", ControlKind::Button, 2760, 120, 1200, 375, "OK"),
-      control("cmdCancel", ControlKind::Button, 2760, 600, 1200, 375, "Cancel"),
-      control("tmrTick", ControlKind::Timer, 0, 0, 0, 0),
-      control("fraGroup", ControlKind::Frame, 120, 2160, 4500, 1300, "Group"),
-      control("lstItems", ControlKind::ListBox, 120, 240, 1800, 900),
+      makeControl("txtName", ControlKind::TextBox, 120, 120, 2400, 315, "name"),
+      makeControl("txtPass", ControlKind::PasswordBox, 120, 540, 2400, 315, "secret"),
+      makeControl("Comb", ControlKind::ComboBox, 120, 960, 2400, 315),
+      makeControl("chkOn", ControlKind::CheckBox, 120, 1380, 2400, 315, "On"),
+      makeControl("lblLink", ControlKind::Label, 120, 1800, 2400, 255, "link"),
+      makeControl("cmdOk", ControlKind::Button, 2760, 120, 1200, 375, "OK"),
+      makeControl("cmdCancel", ControlKind::Button, 2760, 600, 1200, 375, "Cancel"),
+      makeControl("tmrTick", ControlKind::Timer, 0, 0, 0, 0),
+      makeControl("fraGroup", ControlKind::Frame, 120, 2160, 4500, 1300, "Group"),
+      makeControl("lstItems", ControlKind::ListBox, 120, 240, 1800, 900),
   };
   layout.controls[2].items = {"one", "two", "three"};
   layout.controls[5].isDefault = true;

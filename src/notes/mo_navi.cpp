@@ -17,18 +17,10 @@ constexpr int kFindIntervalMs = 700;
 constexpr int kTitleColumn = 1;
 constexpr int kTextColumn = 5;
 
+// A control inside `parent` (empty: the client area).
 ControlSpec control(const char* name, ControlKind kind, const char* parent, int left, int top, int width,
                     int height, const char* text = "") {
-  ControlSpec c;
-  c.name = name;
-  c.kind = kind;
-  c.parent = parent;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.text = text;
-  return c;
+  return makeControl(name, kind, left, top, width, height, text, parent);
 }
 
 FontSpec bigFont() {

@@ -23,23 +23,9 @@ constexpr int kGwlExStyle = -20;
 constexpr std::uint32_t kWsExToolWindow = 0x00000080;
 constexpr Color kNoteColor = rgb(192, 0, 0);
 
-ControlSpec control(const char* name, ControlKind kind, int left, int top, int width, int height,
-                    const char* text = "", const char* parent = "") {
-  ControlSpec c;
-  c.name = name;
-  c.kind = kind;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
-  c.text = text;
-  c.parent = parent;
-  return c;
-}
-
 ControlSpec inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
                     const char* text = "") {
-  return control(name, kind, left, top, width, height, text, "frmSetup");
+  return makeControl(name, kind, left, top, width, height, text, "frmSetup");
 }
 
 // A text box of the editor: 9.75-point "MS Sans Serif".
@@ -84,23 +70,23 @@ FormSpec MoPass::makeSpec() {
   layout.icon = "icon.password";
 
   for (int i = 0; i < kEntriesPerGroup; ++i) {
-    ControlSpec c = control("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
+    ControlSpec c = makeControl("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
     c.index = i;
     c.backColor = kColorButtonFace;
     layout.controls.push_back(c);
   }
-  ControlSpec prev = control("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
+  ControlSpec prev = makeControl("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
   prev.tooltip = "Go to previous group";
   layout.controls.push_back(prev);
-  ControlSpec next = control("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
+  ControlSpec next = makeControl("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
   next.tooltip = "Go to Next group";
   layout.controls.push_back(next);
-  ControlSpec setup = control("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
+  ControlSpec setup = makeControl("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
   setup.tooltip = "Setup Login Name, Password";
   layout.controls.push_back(setup);
 
   // The set-up editor, right of the normal client area.
-  ControlSpec frame = control("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
+  ControlSpec frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
   frame.border = true;
   layout.controls.push_back(frame);
   layout.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
@@ -122,7 +108,7 @@ FormSpec MoPass::makeSpec() {
   layout.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
   layout.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
   layout.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
-  ControlSpec combPass = control("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
+  ControlSpec combPass = makeControl("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
   combPass.items = {"Enter", "Tab", kNone};
   layout.controls.push_back(combPass);
   layout.controls.push_back(stepButton("cmdSetPrev", 120, "<"));

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -63,6 +64,22 @@ struct ControlSpec {
   std::vector<std::string> items;  // combo and list boxes
   int interval = 0;                // timers: milliseconds
 };
+
+// A control of `kind` at (left, top), width x height twips, with its text
+// and, for a control inside a frame, the frame's name.
+inline ControlSpec makeControl(std::string name, ControlKind kind, int left, int top, int width, int height,
+                               std::string text = {}, std::string parent = {}) {
+  ControlSpec c;
+  c.name = std::move(name);
+  c.kind = kind;
+  c.left = left;
+  c.top = top;
+  c.width = width;
+  c.height = height;
+  c.text = std::move(text);
+  c.parent = std::move(parent);
+  return c;
+}
 
 struct MenuSpec {
   std::string name;
