@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/pixels.h"
 #include "driver/quelby_app.h"
 #include "driver/system_state.h"
 #include "driver/target_window.h"
@@ -20,71 +21,6 @@
 
 namespace quelby::e2e {
 namespace {
-
-// A colour of its own for every screen pixel (0x00RRGGBB, never black).
-std::uint32_t pattern(int x, int y) {
-  return ((static_cast<std::uint32_t>(x) * 7 + 1) & 0xFF) << 16 |
-         ((static_cast<std::uint32_t>(y) * 5 + 1) & 0xFF) << 8 | ((static_cast<std::uint32_t>(x + y) * 3 + 1) & 0xFF);
-}
-
-LRESULT CALLBACK patternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) return ::DefWindowProcW(window, message, wParam, lParam);
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(window, &ps);
-  RECT r;
-  ::GetClientRect(window, &r);
-  POINT origin{0, 0};
-  ::ClientToScreen(window, &origin);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.right) * r.bottom);
-  for (int y = 0; y < r.bottom; ++y)
-    for (int x = 0; x < r.right; ++x)
-      pixels[static_cast<std::size_t>(y) * r.right + x] = pattern(origin.x + x, origin.y + y);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = r.right;
-  info.bmiHeader.biHeight = -r.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  ::SetDIBitsToDevice(dc, 0, 0, r.right, r.bottom, 0, 0, 0, r.bottom, pixels.data(), &info, DIB_RGB_COLORS);
-  ::EndPaint(window, &ps);
-  return 0;
-}
-
-std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int w, int h) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC dc = ::GetDC(nullptr);
-  ::GetDIBits(dc, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-  ::ReleaseDC(nullptr, dc);
-  for (auto& p : pixels) p &= 0x00FFFFFF;
-  return pixels;
-}
-
-// The screen's pixels in a rectangle, as a screenshot shows them; black
-// where the rectangle lies off the screen (Wine copies nothing at all from a
-// rectangle that is partly off the screen, so only the part on it is copied).
-std::vector<std::uint32_t> screenPixels(int x, int y, int w, int h) {
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::PatBlt(memory, 0, 0, w, h, BLACKNESS);
-  const int cutX = std::max(0, -x), cutY = std::max(0, -y);
-  const int onW = std::min(x + w, ::GetSystemMetrics(SM_CXSCREEN)) - x - cutX;
-  const int onH = std::min(y + h, ::GetSystemMetrics(SM_CYSCREEN)) - y - cutY;
-  if (onW > 0 && onH > 0) ::BitBlt(memory, cutX, cutY, onW, onH, screen, x + cutX, y + cutY, SRCCOPY);
-  ::SelectObject(memory, old);
-  auto pixels = pixelsOf(bitmap, w, h);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
-}
 
 // The bitmap on the clipboard, 120 x 80 expected; empty when there is none.
 std::vector<std::uint32_t> clipboardPixels(int& w, int& h) {
@@ -96,7 +32,7 @@ std::vector<std::uint32_t> clipboardPixels(int& w, int& h) {
     ::GetObjectW(bitmap, sizeof info, &info);
     w = info.bmWidth;
     h = info.bmHeight;
-    pixels = pixelsOf(bitmap, w, h);
+    pixels = bitmapPixels(bitmap, w, h);
   }
   ::CloseClipboard();
   return pixels;
@@ -115,7 +51,7 @@ class ZoomE2E : public QuelbyTest {
     screenH = ::GetSystemMetrics(SM_CYSCREEN);
     // Something to look at: a pattern over the whole screen.
     WNDCLASSW wc{};
-    wc.lpfnWndProc = patternProc;
+    wc.lpfnWndProc = patternWindowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QuelbyZoomE2EPattern";
     ::RegisterClassW(&wc);

@@ -9,86 +9,21 @@
 #include <thread>
 #include <vector>
 
+#include "driver/pixels.h"
+#include "driver/system_state.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
 #include "zoom/gdi_owners.h"
 #include "zoom/screen_capture.h"
 
 using namespace quelby;
+using namespace quelby::e2e;
 
 namespace {
-
-// A colour of its own for every screen pixel (0x00RRGGBB, never black).
-std::uint32_t pattern(int x, int y) {
-  return ((static_cast<std::uint32_t>(x) * 7 + 1) & 0xFF) << 16 | ((static_cast<std::uint32_t>(y) * 5 + 1) & 0xFF) << 8 |
-         ((static_cast<std::uint32_t>(x + y) * 3 + 1) & 0xFF);
-}
 
 void pump() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
-LRESULT CALLBACK patternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
-  RECT r;
-  GetClientRect(window, &r);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int w = r.right, h = r.bottom;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = pattern(origin.x + x, origin.y + y);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-  EndPaint(window, &ps);
-  return 0;
-}
-
-// The pixels of a bitmap, 0x00RRGGBB, top row first.
-std::vector<std::uint32_t> bitmapPixels(HBITMAP bitmap, int w, int h) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC dc = GetDC(nullptr);
-  const int rows = GetDIBits(dc, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  EXPECT_EQ(rows, h);
-  for (auto& p : pixels) p &= 0x00FFFFFF;
-  return pixels;
-}
-
-// The screen's pixels in a rectangle.
-std::vector<std::uint32_t> screenPixels(int x, int y, int w, int h) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY);
-  SelectObject(memory, old);
-  auto pixels = bitmapPixels(bitmap, w, h);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
-int gdiObjects() {
-  int n = 0;
-  for (std::uintptr_t h = 1; h <= 0xFFFF; ++h)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0) ++n;
-  return n;
 }
 
 class ZoomPlatform : public ::testing::Test {
@@ -96,7 +31,7 @@ class ZoomPlatform : public ::testing::Test {
   static void SetUpTestSuite() {
     SetProcessDPIAware();
     WNDCLASSW wc{};
-    wc.lpfnWndProc = patternProc;
+    wc.lpfnWndProc = patternWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"QuelbyZoomPattern";
     RegisterClassW(&wc);
@@ -159,7 +94,7 @@ TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
   ASSERT_EQ(h, 80);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x)
-      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], pattern(365 + x, 280 + y)) << x << "," << y;
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], patternColor(365 + x, 280 + y)) << x << "," << y;
   ASSERT_TRUE(OpenClipboard(zoomWindow));
   EXPECT_EQ(EnumClipboardFormats(0) != 0, true);
   // Only the bitmap (and the formats the system makes from it on request).
@@ -178,7 +113,7 @@ TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) {
       const bool on = left + x < screenW && top + y < screenH;
-      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], on ? pattern(left + x, top + y) : 0u) << x << "," << y;
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], on ? patternColor(left + x, top + y) : 0u) << x << "," << y;
     }
   ScreenToClipboard(gdi, clipboard, owner(), -235, 280, -115, 360);  // a hiding tick's box
   pixels = clipboardBitmap(w, h);
@@ -210,7 +145,7 @@ TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
   const auto shown = screenPixels(origin.x, origin.y, 116, 76);
   for (int y = 0; y < 76; ++y)
     for (int x = 0; x < 116; ++x)
-      ASSERT_EQ(shown[static_cast<std::size_t>(y) * 116 + x], pattern(365 + x / 2, 280 + y / 2)) << x << "," << y;
+      ASSERT_EQ(shown[static_cast<std::size_t>(y) * 116 + x], patternColor(365 + x / 2, 280 + y / 2)) << x << "," << y;
 }
 
 TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
@@ -222,14 +157,14 @@ TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
     if (pic.format) win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
   };
   for (int i = 0; i < 20; ++i) round(i);
-  const int before = gdiObjects();
+  const int before = countOwnGdiObjects();
   for (int i = 0; i < 1000; ++i) round(i);
-  EXPECT_EQ(gdiObjects(), before);
+  EXPECT_EQ(countOwnGdiObjects(), before);
 }
 
 TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeaks) {
   ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
-  const int before = gdiObjects();
+  const int before = countOwnGdiObjects();
   // Another thread holds the clipboard open meanwhile, as another program would.
   HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   BOOL heldOpen = FALSE;
@@ -247,11 +182,11 @@ TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeak
   other.join();
   CloseHandle(opened);
   CloseHandle(release);
-  EXPECT_EQ(gdiObjects(), before);
+  EXPECT_EQ(countOwnGdiObjects(), before);
   int w = 0, h = 0;
   const auto pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
-  EXPECT_EQ(pixels[0], pattern(365, 280));
+  EXPECT_EQ(pixels[0], patternColor(365, 280));
 }
 
 }  // namespace
