@@ -18,32 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_loop.h"
 #include "notes/navi_mod.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
 
 using namespace quelby;
+using quelby::bench::pump;
+using quelby::bench::seconds;
 
 namespace {
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-double seconds() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 HWND create(const wchar_t* title, DWORD style) {
   HWND w = CreateWindowExW(0, L"QuelbyNotesBench", title, style, 100, 100, 300, 200, nullptr, nullptr,

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_loop.h"
 #include "platform/form.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
@@ -26,6 +27,8 @@
 #include "zoom/zoom_geometry.h"
 
 using namespace quelby;
+using quelby::bench::pump;
+using quelby::bench::seconds;
 
 namespace {
 
@@ -45,25 +48,6 @@ void printNew(const std::vector<std::pair<std::uintptr_t, DWORD>>& before,
     if (std::find(before.begin(), before.end(), object) == before.end())
       std::printf("  new object %#llx of type %lu\n", static_cast<unsigned long long>(object.first),
                   static_cast<unsigned long>(object.second));
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-double seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 // Time spent in each step of the tick, summed.
