@@ -1,5 +1,5 @@
 // Benchmark of the notes window's tick on the real window stack (run under
-// Wine or Windows): FindTopTitle and MatchTitle with 20 and with 200
+// Wine or Windows): findTopTitle and matchTitle with 20 and with 200
 // top-level windows above the matching one (or the numbers given on the
 // command line), against the bare walk over the same windows.
 //
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_loop.h"
-#include "notes/navi_mod.h"
+#include "notes/notes_state.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -57,8 +57,8 @@ bool run(int above) {
   win32::Win32Desktop desktop;
   win32::Win32CodePage codePage;
   const Handle ownHandle = reinterpret_cast<Handle>(own);
-  std::string title = FindTopTitle(desktop, codePage, ownHandle);
-  const int index = MatchTitle(title, notes);
+  std::string title = findTopTitle(desktop, codePage, ownHandle);
+  const int index = matchTitle(title, notes);
   // Count what lies above the match in the real stack (other programs' windows count too).
   int passed = 0;
   for (HWND w = GetWindow(own, GW_HWNDFIRST); w && w != target; w = GetWindow(w, GW_HWNDNEXT)) ++passed;
@@ -84,8 +84,8 @@ bool run(int above) {
       sink = sink + GetWindowLongA(w, GWL_STYLE);
     const double styled = seconds() - start;
     start = seconds();
-    title = FindTopTitle(desktop, codePage, ownHandle);
-    const int matched = MatchTitle(title, notes);
+    title = findTopTitle(desktop, codePage, ownHandle);
+    const int matched = matchTitle(title, notes);
     const double spent = seconds() - start;
     if (matched != 24) ok = false;
     if (i >= kWarmUp) {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"QuelbyNotesBench";
   RegisterClassW(&wc);
-  std::printf("notes tick: FindTopTitle + MatchTitle (24 note titles, match at the 24th)\n");
+  std::printf("notes tick: findTopTitle + matchTitle (24 note titles, match at the 24th)\n");
   bool ok = true;
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::max(0, std::atoi(argv[i])));

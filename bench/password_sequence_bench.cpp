@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     TargetWindow target("Bench Target");
     target.activate();
     main.click("cmdTool", 1);
-    FormMap pass = FormMap::wait("MoPass", app.pid());
+    FormMap pass = FormMap::wait("PasswordWindow", app.pid());
     const std::string password = "Bench-Password-1234";
     addEntry(pass, app.pid(), 0, "Bench", "bench.user", password, [] {});
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());

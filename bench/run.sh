@@ -108,7 +108,7 @@ set ylabel "median time per tick (µs)"
 set key top left
 set grid
 set yrange [0:*]
-plot "$out/notes_tick.dat" using 1:2 with linespoints lw 2 pt 7 title "tick (FindTopTitle + MatchTitle)", \
+plot "$out/notes_tick.dat" using 1:2 with linespoints lw 2 pt 7 title "tick (findTopTitle + matchTitle)", \
      "" using 1:4 with linespoints lw 2 pt 5 title "walk reading each style", \
      "" using 1:3 with linespoints lw 2 pt 9 title "bare window walk (GetWindow only)"
 EOF

@@ -140,7 +140,7 @@ SessionRun session(int number, double idleSeconds) {
   // the keys as the window below.
   target.activate();
   main.menu("menuPass");
-  FormMap pass = FormMap::wait("MoPass", app.pid());
+  FormMap pass = FormMap::wait("PasswordWindow", app.pid());
   addEntry(pass, app.pid(), 0, "Bench", "bench.user", "Bench-Password-1234", [] {});
   prepareClick(target, pass);
   pause(0.5);  // let the program settle after being brought up
@@ -171,7 +171,7 @@ SessionRun session(int number, double idleSeconds) {
   // The notes window, its check running with the target on top.
   target.activate();
   main.menu("menuNavi");
-  FormMap::wait("MoNavi", app.pid());
+  FormMap::wait("NotesWindow", app.pid());
   target.activate();
   pause(2.0);
   run.memory[3] = memoryOf(process);

@@ -8,7 +8,7 @@
 
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/notes_store.h"
 #include "store/password_store.h"
 
@@ -58,14 +58,14 @@ BENCHMARK(NotesLoad);
 
 void PasswordSave(benchmark::State& state) {
   Filled<PasswordStore> f;
-  f.store.SaveData();  // makes the key once
-  for (auto _ : state) benchmark::DoNotOptimize(f.store.SaveData());
+  f.store.save();  // makes the key once
+  for (auto _ : state) benchmark::DoNotOptimize(f.store.save());
 }
 BENCHMARK(PasswordSave);
 
 void PasswordLoad(benchmark::State& state) {
   Filled<PasswordStore> f;
-  f.store.SaveData();
+  f.store.save();
   for (auto _ : state) benchmark::DoNotOptimize(f.store.load());
 }
 BENCHMARK(PasswordLoad);

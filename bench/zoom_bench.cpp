@@ -83,7 +83,7 @@ struct ZoomSteps {
     pump();
     const double t2 = seconds();
     const Handle owner = reinterpret_cast<std::uintptr_t>(window);
-    ScreenToClipboard(gdi, clipboard, owner, plan.capture.left, plan.capture.top, plan.capture.right,
+    captureScreenToClipboard(gdi, clipboard, owner, plan.capture.left, plan.capture.top, plan.capture.right,
                       plan.capture.bottom);
     const double t3 = seconds();
     {
@@ -224,7 +224,7 @@ int main() {
   copy.steps = {};
   for (int i = 0; i < 500; ++i) copy.tick();
   const Steps& st = copy.steps;
-  std::printf("tick steps (mean of 500): pointer+plan %.1f us, move+messages %.1f us, ScreenToClipboard %.1f us, "
+  std::printf("tick steps (mean of 500): pointer+plan %.1f us, move+messages %.1f us, captureScreenToClipboard %.1f us, "
               "clipboard read-back+paint %.1f us\n",
               st.pointer / st.ticks * 1e6, st.move / st.ticks * 1e6, st.capture / st.ticks * 1e6,
               st.readBack / st.ticks * 1e6);

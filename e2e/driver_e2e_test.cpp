@@ -27,7 +27,7 @@ TEST(DriverE2E, WaitForThrowsNamingWhatItWaitedFor) {
 }
 
 TEST(DriverE2E, MainWindowIdsFollowTheLayout) {
-  const FormSpec layout = formSpec("frmMain");
+  const FormLayout layout = formSpec("frmMain");
   EXPECT_EQ("Quelby - Utility for Windows ", layout.caption);
   // cmdGrp(0), cmdTool(0), Title(0), Label(0) come first.
   EXPECT_EQ(1000, controlId(layout, "cmdGrp", 0));

@@ -19,15 +19,15 @@ using namespace quelby;
 
 namespace {
 
-MenuSpec leaf(const char* name, const char* caption) {
-  MenuSpec m;
+MenuLayout leaf(const char* name, const char* caption) {
+  MenuLayout m;
   m.name = name;
   m.caption = caption;
   return m;
 }
 
-FormSpec testLayout() {
-  FormSpec layout;
+FormLayout testLayout() {
+  FormLayout layout;
   layout.name = "frmProbe";
   layout.caption = "Form probe";
   layout.frame = FrameStyle::FixedDialog;
@@ -54,8 +54,8 @@ FormSpec testLayout() {
   layout.controls[7].enabled = false;
   layout.controls[9].parent = "fraGroup";
   layout.controls[9].items = {"a", "b"};
-  layout.menus = {MenuSpec{"menuFile", "&File", true, {leaf("menuOpen", "&Open"), leaf("menuLine", "-"), leaf("menuQuit", "&Quit")}},
-                MenuSpec{"mnuPop", "Pop", false, {leaf("mnuShow", "&Show")}}};
+  layout.menus = {MenuLayout{"menuFile", "&File", true, {leaf("menuOpen", "&Open"), leaf("menuLine", "-"), leaf("menuQuit", "&Quit")}},
+                MenuLayout{"mnuPop", "Pop", false, {leaf("mnuShow", "&Show")}}};
   return layout;
 }
 
@@ -98,7 +98,7 @@ class FormsPlatform : public ::testing::Test {
 };
 
 TEST_F(FormsPlatform, ControlsAndMenuItemsHaveTheIdsTheDriverComputes) {
-  const FormSpec layout = testLayout();
+  const FormLayout layout = testLayout();
   for (const char* name : {"txtName", "txtPass", "Comb", "chkOn", "lblLink", "cmdOk", "cmdCancel", "fraGroup", "lstItems"}) {
     SCOPED_TRACE(name);
     HWND c = child(name);

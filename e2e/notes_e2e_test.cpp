@@ -50,7 +50,7 @@ class NotesE2E : public QuelbyTest {
   // Opens the notes window from the main window's menu; it opens minimized.
   FormMap openNotes() {
     main().menu("menuNavi");
-    FormMap navi = waitForm("MoNavi");
+    FormMap navi = waitForm("NotesWindow");
     waitFor("the notes window to open minimized", [&] { return isMinimized(navi.window()); });
     return navi;
   }

@@ -23,7 +23,7 @@ class PasswordE2E : public QuelbyTest {
     target_ = std::make_unique<TargetWindow>("Log-in Target");
     target_->activate();
     main().click("cmdTool", 1);
-    pass_.emplace(waitForm("MoPass"));
+    pass_.emplace(waitForm("PasswordWindow"));
   }
   void TearDown() override {
     if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -68,7 +68,7 @@ TEST_F(PasswordE2E, TheEditorStoresTheEntrySealedAndAClickTypesItWithPauses) {
   waitFor("the set-up editor", [&] { return isVisible(pass().control("frmSetup")); });
   pass().click("cmdSave");
   MsgBox question = waitMessageBox(app().pid());
-  ASSERT_EQ(MoPass::kSaveQuestion, question.text);
+  ASSERT_EQ(PasswordWindow::kSaveQuestion, question.text);
   question.press(IDNO);
   waitFor("the editor to close", [&] { return !isVisible(pass().control("frmSetup")); });
   for (const char* name : {"palist.dat", "palist.bak"}) {
@@ -126,7 +126,7 @@ TEST_F(PasswordE2E, AWindowActivatedInAPauseReceivesNothing) {
   TargetWindow intruder("Intruder");
   intruder.activate();
   MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
-  EXPECT_EQ(MoPass::kActiveWindowChanged, box.text);
+  EXPECT_EQ(PasswordWindow::kActiveWindowChanged, box.text);
   box.press(IDOK);
   pause(1.5);
   EXPECT_EQ("", intruder.typed());

@@ -14,7 +14,7 @@
 #include "driver/target_window.h"
 #include "driver/wait.h"
 #include "driver/window_finder.h"
-#include "password/mo_pass.h"
+#include "password/password_window.h"
 
 namespace quelby::e2e {
 
@@ -50,7 +50,7 @@ void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const st
   beforeSave();
   pass.click("cmdSave");
   MsgBox box = waitMessageBox(pid);
-  if (box.text != MoPass::kSaveQuestion) fail("the save question, but the box said: " + box.text);
+  if (box.text != PasswordWindow::kSaveQuestion) fail("the save question, but the box said: " + box.text);
   box.press(IDYES);
   waitFor("the editor to close", [&] { return !isVisible(pass.control("frmSetup")); });
 }

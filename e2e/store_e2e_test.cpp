@@ -112,8 +112,8 @@ TEST_F(StoreE2eTest, SealedPasswordsRoundTripAndNoPlainPasswordReachesTheDisk) {
   store.working().cell(1, 5) = "hunter2-secret";
   store.working().cell(2, 1) = "Bank";
   store.working().cell(2, 5) = "second-secret";
-  ASSERT_TRUE(store.SaveData().ok);
-  ASSERT_TRUE(store.SaveData().ok);  // the backup now holds sealed passwords too
+  ASSERT_TRUE(store.save().ok);
+  ASSERT_TRUE(store.save().ok);  // the backup now holds sealed passwords too
   for (const char* name : {"palist.dat", "palist.bak"}) {
     const std::string image = slurp(name);
     ASSERT_EQ(image.size(), 16896u) << name;
@@ -135,7 +135,7 @@ TEST_F(StoreE2eTest, AChangedByteMakesTheValueUnreadableAndItSurvivesASave) {
   ASSERT_TRUE(store.load().ok);
   store.working().cell(1, 1) = "Mail";
   store.working().cell(1, 5) = "secret";
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   std::string image = slurp("palist.dat");
   image[rowOffset(1) + 186 + 100] ^= 0x02;
   spit("palist.dat", image);
@@ -146,7 +146,7 @@ TEST_F(StoreE2eTest, AChangedByteMakesTheValueUnreadableAndItSurvivesASave) {
   EXPECT_TRUE(again.unreadable(1));
   EXPECT_EQ(again.working().cell(1, 5), "");
   again.working().cell(1, 2) = "changed login";
-  ASSERT_TRUE(again.SaveData().ok);
+  ASSERT_TRUE(again.save().ok);
   EXPECT_EQ(passwordField(slurp("palist.dat"), 1), damaged);
   EXPECT_EQ(passwordField(slurp("palist.bak"), 1), damaged);
 }
@@ -156,7 +156,7 @@ TEST_F(StoreE2eTest, AKeyThatCannotBeUnprotectedIsNeverReplaced) {
   ASSERT_TRUE(store.load().ok);
   store.working().cell(1, 1) = "Mail";
   store.working().cell(1, 5) = "secret";
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   // Not a protected blob of this user. (Wine's CryptUnprotectData does not
   // check every byte of a blob's header, so the blob is replaced whole.)
   std::string key(120, '\0');
@@ -169,7 +169,7 @@ TEST_F(StoreE2eTest, AKeyThatCannotBeUnprotectedIsNeverReplaced) {
   again.working().cell(2, 1) = "Bank";
   again.working().cell(2, 5) = "new secret";
   const std::string before = slurp("palist.dat");
-  const StoreResult r = again.SaveData();
+  const StoreResult r = again.save();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("CryptUnprotectData"), std::string::npos) << r.message;
   EXPECT_TRUE(slurp("palist.dat") == before);

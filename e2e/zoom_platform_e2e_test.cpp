@@ -87,7 +87,7 @@ class ZoomPlatform : public ::testing::Test {
 };
 
 TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
-  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
   int w = 0, h = 0;
   const auto pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
@@ -105,7 +105,7 @@ TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
 
 TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
   const int left = screenW - 65, top = screenH - 30;
-  ScreenToClipboard(gdi, clipboard, owner(), left, top, left + 120, top + 80);
+  captureScreenToClipboard(gdi, clipboard, owner(), left, top, left + 120, top + 80);
   int w = 0, h = 0;
   auto pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
@@ -115,14 +115,14 @@ TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
       const bool on = left + x < screenW && top + y < screenH;
       ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], on ? patternColor(left + x, top + y) : 0u) << x << "," << y;
     }
-  ScreenToClipboard(gdi, clipboard, owner(), -235, 280, -115, 360);  // a hiding tick's box
+  captureScreenToClipboard(gdi, clipboard, owner(), -235, 280, -115, 360);  // a hiding tick's box
   pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
   for (auto p : pixels) ASSERT_EQ(p, 0u);
 }
 
 TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
-  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
   {
     ClipboardSession session(clipboard, owner());
     ASSERT_TRUE(session.isOpen());
@@ -151,7 +151,7 @@ TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
 TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
   auto round = [&](int i) {
     const int x = 40 + (i * 37) % (screenW - 40), y = 20 + (i * 53) % (screenH - 20);
-    ScreenToClipboard(gdi, clipboard, owner(), x - 35, y - 20, x + 85, y + 60);
+    captureScreenToClipboard(gdi, clipboard, owner(), x - 35, y - 20, x + 85, y + 60);
     ClipboardSession session(clipboard, owner());
     const ClipboardPicture pic = clipboardPicture(clipboard);
     if (pic.format) win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
@@ -163,7 +163,7 @@ TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
 }
 
 TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeaks) {
-  ScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
   const int before = countOwnGdiObjects();
   // Another thread holds the clipboard open meanwhile, as another program would.
   HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -177,7 +177,7 @@ TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeak
   WaitForSingleObject(opened, 10000);
   ASSERT_TRUE(heldOpen);
   EXPECT_FALSE(clipboard.openClipboard(owner()));
-  ScreenToClipboard(gdi, clipboard, owner(), 600, 400, 720, 480);
+  captureScreenToClipboard(gdi, clipboard, owner(), 600, 400, 720, 480);
   SetEvent(release);
   other.join();
   CloseHandle(opened);

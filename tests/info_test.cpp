@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kWineBrowser = "\"C:\\windows\\system32\\winebrowser.exe\" \"%1\"";
 
 // ---------------------------------------------------------------------------
-// RegGetString
+// readRegistryString
 
 struct RegCase {
   const char* name;
@@ -44,7 +44,7 @@ TEST_P(RegGetStringTest, ReadsOnlyAFittingTextValue) {
   if (c.keyExists) registry.createKey(kHkeyClassesRoot, key);
   if (c.valueExists) registry.setValue(kHkeyClassesRoot, key, "", c.type, c.bytes);
 
-  EXPECT_EQ(RegGetString(registry, codePage, kHkeyClassesRoot, key, ""), c.expected);
+  EXPECT_EQ(readRegistryString(registry, codePage, kHkeyClassesRoot, key, ""), c.expected);
 
   ASSERT_EQ(registry.opens().size(), 1u);
   EXPECT_EQ(registry.opens()[0].root, kHkeyClassesRoot);
@@ -72,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         RegCase{"AnsiIsConverted", true, true, kRegSz, withNul("caf\xE9"), "caf\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegGetString, ReadsANamedValueAndMatchesNamesWithoutCase) {
+TEST(readRegistryString, ReadsANamedValueAndMatchesNamesWithoutCase) {
   SimRegistry registry;
   SimCodePage codePage;
   registry.setString(kHkeyClassesRoot, "NetscapeMarkup\\Shell\\Open\\Command", "", "default");
   registry.setString(kHkeyClassesRoot, "NetscapeMarkup\\Shell\\Open\\Command", "Other", "named");
-  EXPECT_EQ(RegGetString(registry, codePage, kHkeyClassesRoot, kMarkupCommandKey, ""), "default");
-  EXPECT_EQ(RegGetString(registry, codePage, kHkeyClassesRoot, kMarkupCommandKey, "other"), "named");
-  EXPECT_EQ(RegGetString(registry, codePage, kHkeyCurrentUser, kMarkupCommandKey, ""), "")
+  EXPECT_EQ(readRegistryString(registry, codePage, kHkeyClassesRoot, kMarkupCommandKey, ""), "default");
+  EXPECT_EQ(readRegistryString(registry, codePage, kHkeyClassesRoot, kMarkupCommandKey, "other"), "named");
+  EXPECT_EQ(readRegistryString(registry, codePage, kHkeyCurrentUser, kMarkupCommandKey, ""), "")
       << "another root holds no such key";
   EXPECT_EQ(registry.openKeys(), 0);
 }
@@ -87,7 +87,7 @@ TEST(RegGetString, ReadsANamedValueAndMatchesNamesWithoutCase) {
 // ---------------------------------------------------------------------------
 // The browser's line
 
-TEST(BrowserLine, PutsTheAddressInPlaceOfThePlaceholder) {
+TEST(browserCommandLine, PutsTheAddressInPlaceOfThePlaceholder) {
   struct Case {
     const char* command;
     const char* expected;
@@ -100,11 +100,11 @@ TEST(BrowserLine, PutsTheAddressInPlaceOfThePlaceholder) {
       {"b.exe -nohome", "b.exe -nohome ftp://a.example/x"},
       {"", "ftp://a.example/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(BrowserLine(c.command, "ftp://a.example/x"), c.expected) << c.command;
+  for (const auto& c : cases) EXPECT_EQ(browserCommandLine(c.command, "ftp://a.example/x"), c.expected) << c.command;
 }
 
-TEST(BrowserLine, AnAddressWithPercentSignsIsNotScannedAgain) {
-  EXPECT_EQ(BrowserLine("b.exe %1", "http://x.example/%1%20a"), "b.exe http://x.example/%1%20a");
+TEST(browserCommandLine, AnAddressWithPercentSignsIsNotScannedAgain) {
+  EXPECT_EQ(browserCommandLine("b.exe %1", "http://x.example/%1%20a"), "b.exe http://x.example/%1%20a");
 }
 
 // ---------------------------------------------------------------------------
@@ -144,7 +144,7 @@ struct Place {
 
 void expectPlaces(Form& f, std::initializer_list<Place> places) {
   for (const Place& p : places) {
-    const ControlSpec& s = f(p.name, p.index).layout();
+    const ControlLayout& s = f(p.name, p.index).layout();
     EXPECT_EQ(s.left, p.left) << p.name << p.index;
     EXPECT_EQ(s.top, p.top) << p.name << p.index;
     EXPECT_EQ(s.width, p.width) << p.name << p.index;
@@ -154,7 +154,7 @@ void expectPlaces(Form& f, std::initializer_list<Place> places) {
 }
 
 void expectDialogFrame(Form& f) {
-  const FormSpec& s = f.layout();
+  const FormLayout& s = f.layout();
   EXPECT_EQ(s.frame, FrameStyle::FixedDialog);
   EXPECT_FALSE(s.minButton);
   EXPECT_FALSE(s.maxButton);
@@ -169,8 +169,8 @@ void expectDialogFrame(Form& f) {
 
 void expectSeparator(Form& f) {
   // Line2: white, 2 px, 120..4335; Line1: grey, 1 px, 120..4320; both at 1440.
-  const ControlSpec& light = f("Line2").layout();
-  const ControlSpec& shadow = f("Line1").layout();
+  const ControlLayout& light = f("Line2").layout();
+  const ControlLayout& shadow = f("Line1").layout();
   EXPECT_EQ(light.kind, ControlKind::Line);
   EXPECT_EQ(shadow.kind, ControlKind::Line);
   EXPECT_EQ(light.foreColor, 0x00FFFFFFu);
@@ -412,9 +412,9 @@ TEST_F(InfoTest, TheBoxesOfferRegGetString) {
   browser(kHttpCommandKey, kWineBrowser);
   about();
   help();
-  EXPECT_EQ(app.frmAbout().RegGetString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
-  EXPECT_EQ(app.frmHelp().RegGetString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
-  EXPECT_EQ(app.frmHelp().RegGetString(kHkeyClassesRoot, "no\\such\\key", ""), "");
+  EXPECT_EQ(app.frmAbout().readRegistryString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
+  EXPECT_EQ(app.frmHelp().readRegistryString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
+  EXPECT_EQ(app.frmHelp().readRegistryString(kHkeyClassesRoot, "no\\such\\key", ""), "");
 }
 
 }  // namespace

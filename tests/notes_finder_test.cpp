@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "notes/navi_mod.h"
+#include "notes/notes_state.h"
 #include "platform/sim/sim_platform.h"
 
 using namespace quelby;
@@ -27,7 +27,7 @@ std::vector<std::string> listOf(int count, int at, const std::string& title) {
   return list;
 }
 
-TEST(MatchTitle, ExactHighestOfTheFirstTwentyFour) {
+TEST(matchTitle, ExactHighestOfTheFirstTwentyFour) {
   const MatchCase cases[] = {
       {"no list", "Editor", {}, 0},
       {"single match", "Editor", {"Editor"}, 1},
@@ -45,10 +45,10 @@ TEST(MatchTitle, ExactHighestOfTheFirstTwentyFour) {
          return l;
        }(), 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchTitle(c.title, c.list), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(matchTitle(c.title, c.list), c.expected) << c.what;
 }
 
-TEST(BottomRight, LeavesSevenHundredTwipsToTheEdges) {
+TEST(bottomRightPlacement, LeavesSevenHundredTwipsToTheEdges) {
   struct Case {
     int sw, sh, w, h;
     Placement expected;
@@ -57,7 +57,7 @@ TEST(BottomRight, LeavesSevenHundredTwipsToTheEdges) {
       {15360, 11520, 5000, 4000, {9660, 6820}},
       {1000, 1000, 2000, 2000, {-1700, -1700}},  // a window larger than the screen
   };
-  for (const auto& c : cases) EXPECT_EQ(BottomRight(c.sw, c.sh, c.w, c.h), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(bottomRightPlacement(c.sw, c.sh, c.w, c.h), c.expected);
 }
 
 class FinderTest : public ::testing::Test {
@@ -70,7 +70,7 @@ class FinderTest : public ::testing::Test {
     }
     return own_;
   }
-  std::string find() { return FindTopTitle(sim.windowApi, sim.codePage, own()); }
+  std::string find() { return findTopTitle(sim.windowApi, sim.codePage, own()); }
   Handle add(const std::string& title, std::uint32_t style = kTitled) { return sim.desktop.addForeign(title, style); }
 
   SimPlatform sim;
@@ -90,8 +90,8 @@ TEST_F(FinderTest, IsVisibleBorderedNeedsBothBits) {
       {kWsVisible | kWsDlgFrame, false},
       {0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsVisibleBordered(sim.windowApi, add("w", c.style)), c.expected) << c.style;
-  EXPECT_FALSE(IsVisibleBordered(sim.windowApi, 0xDEAD0));  // no such window
+  for (const auto& c : cases) EXPECT_EQ(isVisibleBordered(sim.windowApi, add("w", c.style)), c.expected) << c.style;
+  EXPECT_FALSE(isVisibleBordered(sim.windowApi, 0xDEAD0));  // no such window
 }
 
 TEST_F(FinderTest, TakesTheFirstQualifyingWindowFromTheTop) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "notes/mo_navi.h"
+#include "notes/notes_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 
@@ -64,8 +64,8 @@ class NotesTest : public ::testing::Test {
     sim.window("frmMain").form().hide();
   }
 
-  MoNavi& navi() { return app.moNavi(); }
-  SimFormPeer& win() { return sim.window("MoNavi"); }
+  NotesWindow& navi() { return app.notesWindow(); }
+  SimFormPeer& win() { return sim.window("NotesWindow"); }
   Form& form() { return win().form(); }
   Handle target(const std::string& title) { return sim.desktop.addForeign(title); }
   void open() {
@@ -114,7 +114,7 @@ class NotesTest : public ::testing::Test {
 
 TEST_F(NotesTest, WindowAndControlsAsCreated) {
   const Form& f = navi().form();
-  const FormSpec& layout = f.layout();
+  const FormLayout& layout = f.layout();
   EXPECT_EQ(layout.caption, "Navigation Notes");
   EXPECT_EQ(layout.clientWidth, 3240);
   EXPECT_EQ(layout.clientHeight, 1815);
@@ -151,7 +151,7 @@ TEST_F(NotesTest, WindowAndControlsAsCreated) {
       {"lstCmnt", -1, ControlKind::ListBox, "", 120, 2040, 1575, 255, "", "", 8.25},
   };
   for (const auto& r : rows) {
-    const ControlSpec& c = f(r.name, r.index).layout();
+    const ControlLayout& c = f(r.name, r.index).layout();
     EXPECT_EQ(c.kind, r.kind) << r.name;
     EXPECT_EQ(c.parent, r.parent) << r.name;
     EXPECT_EQ(TwipRect(c.left, c.top, c.width, c.height), TwipRect(r.left, r.top, r.width, r.height)) << r.name;
@@ -179,15 +179,15 @@ TEST_F(NotesTest, OpeningLeavesItMinimizedAndTheFirstTickChoosesTheView) {
   EXPECT_EQ(shownFrame(), "FrameFindFrameListFrameNoTask");  // all three until the first view
   sim.loop.runFor(0.01);
   expectMinimizedView("FrameNoTask");
-  EXPECT_EQ(navi().CurrentTitle(), "Editor");
-  EXPECT_EQ(navi().NoteIndex(), 0);
+  EXPECT_EQ(navi().currentTitle(), "Editor");
+  EXPECT_EQ(navi().noteIndex(), 0);
 }
 
 TEST_F(NotesTest, NoTitledWindowGivesTheBrowseView) {
   open();
   tick();
   expectMinimizedView("FrameList");
-  EXPECT_EQ(navi().CurrentTitle(), "");
+  EXPECT_EQ(navi().currentTitle(), "");
 }
 
 TEST_F(NotesTest, ANotedTitleBringsUpTheNoteViewWithoutTakingTheFocus) {
@@ -196,7 +196,7 @@ TEST_F(NotesTest, ANotedTitleBringsUpTheNoteViewWithoutTakingTheFocus) {
   open();
   tick();
   expectNoteView("Editor", "save often");
-  EXPECT_EQ(navi().NoteIndex(), 2);
+  EXPECT_EQ(navi().noteIndex(), 2);
   EXPECT_TRUE(timerOn());
   // The user's window keeps the activation and the keyboard.
   EXPECT_EQ(sim.desktop.active(), editor);
@@ -275,7 +275,7 @@ TEST_F(NotesTest, RestoredAddANoteViewStopsTheCheckUntilTheUserActs) {
   target("Something else");
   sim.loop.runFor(10);
   EXPECT_EQ(win().state(), WindowState::Normal);
-  EXPECT_EQ(navi().CurrentTitle(), "Editor");
+  EXPECT_EQ(navi().currentTitle(), "Editor");
 
   win().userResize(4000, 2500);  // the resize rule puts it back at once
   EXPECT_EQ(win().outerRect(), cornerRect());
@@ -284,7 +284,7 @@ TEST_F(NotesTest, RestoredAddANoteViewStopsTheCheckUntilTheUserActs) {
   EXPECT_TRUE(timerOn());
   tick();
   expectMinimizedView("FrameNoTask");
-  EXPECT_EQ(navi().CurrentTitle(), "Something else");
+  EXPECT_EQ(navi().currentTitle(), "Something else");
 }
 
 TEST_F(NotesTest, SaveAddsTheNoteWritesBothFilesAndShowsIt) {
@@ -296,7 +296,7 @@ TEST_F(NotesTest, SaveAddsTheNoteWritesBothFilesAndShowsIt) {
   EXPECT_EQ(texts(), std::vector<std::string>{"save often"});
   EXPECT_TRUE(sameBytes(sim.files.content(kBak), listFile({})));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}})));
-  EXPECT_EQ(navi().NoteIndex(), 1);
+  EXPECT_EQ(navi().noteIndex(), 1);
   expectNoteView("Editor", "save often");
   EXPECT_TRUE(timerOn());
   EXPECT_EQ(form()("txtCmnt").text(), "");
@@ -454,23 +454,23 @@ TEST_F(NotesTest, TitlesThatTheFileCannotHoldMatchOnlyUntilTheWindowCloses) {
     local.start();
     platform.window("frmMain").form().hide();
     platform.desktop.addForeign(c.title);
-    local.moNavi().show();
-    SimFormPeer& w = platform.window("MoNavi");
+    local.notesWindow().show();
+    SimFormPeer& w = platform.window("NotesWindow");
     platform.loop.runFor(kTick);
     w.userRestore();
     w.userType("txtCmnt", "note");
     w.userClick("cmdSave", 0);
-    EXPECT_EQ(local.moNavi().NoteIndex(), 1);
+    EXPECT_EQ(local.notesWindow().noteIndex(), 1);
     EXPECT_TRUE(sameBytes(platform.files.content(kDat).substr(4608, 100), field(c.title, 100)));
     platform.loop.runFor(5 * kTick);
-    EXPECT_EQ(local.moNavi().NoteIndex(), 1);
+    EXPECT_EQ(local.notesWindow().noteIndex(), 1);
     EXPECT_EQ(w.state(), WindowState::Normal);
     w.userClose();
-    local.moNavi().show();
-    EXPECT_EQ(platform.window("MoNavi").form()("lstApp").items(), std::vector<std::string>{c.stored});
+    local.notesWindow().show();
+    EXPECT_EQ(platform.window("NotesWindow").form()("lstApp").items(), std::vector<std::string>{c.stored});
     platform.loop.runFor(kTick);
-    EXPECT_EQ(local.moNavi().NoteIndex(), 0);
-    EXPECT_EQ(platform.window("MoNavi").state(), WindowState::Minimized);
+    EXPECT_EQ(local.notesWindow().noteIndex(), 0);
+    EXPECT_EQ(platform.window("NotesWindow").state(), WindowState::Minimized);
   }
 }
 
@@ -495,7 +495,7 @@ TEST_F(NotesTest, ANoteBeyondTheTwentyFourthStaysInTheListsOnly) {
   addNote("late text");
   EXPECT_EQ(titles().size(), 25u);
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile(notes)));
-  EXPECT_EQ(navi().NoteIndex(), 0);
+  EXPECT_EQ(navi().noteIndex(), 0);
   expectNoteView("Late", "");
   EXPECT_TRUE(timerOn());  // Save starts the check again
   tick();
@@ -516,14 +516,14 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   target("Editor");
   open();
   tick();
-  EXPECT_EQ(navi().NoteIndex(), 1);
+  EXPECT_EQ(navi().noteIndex(), 1);
   const Handle first = win().handle();
   win().userClose();
-  EXPECT_FALSE(sim.loaded("MoNavi"));
-  EXPECT_EQ(navi().NoteIndex(), 1);
-  EXPECT_EQ(navi().CurrentTitle(), "Editor");
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
+  EXPECT_EQ(navi().noteIndex(), 1);
+  EXPECT_EQ(navi().currentTitle(), "Editor");
   sim.loop.runFor(5);  // no tick of a closed window
-  EXPECT_EQ(navi().naviMod().store().working().cell(1, 1), "Editor");
+  EXPECT_EQ(navi().notesState().store().working().cell(1, 1), "Editor");
 
   // Another program changed the file meanwhile: the reopened window reads it.
   sim.files.put(kDat, listFile({{"Editor", "changed"}}));
@@ -531,20 +531,20 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   open();
   EXPECT_NE(win().handle(), first);
   EXPECT_EQ(texts(), std::vector<std::string>{"changed"});
-  EXPECT_EQ(navi().NoteIndex(), 1);
-  // The demo tour's case: the old NoteIndex is above 0, so the check keeps running.
-  navi().ViewFrameFind();
+  EXPECT_EQ(navi().noteIndex(), 1);
+  // The demo tour's case: the old noteIndex is above 0, so the check keeps running.
+  navi().showNoteView();
   expectNoteView("Editor", "changed");
   EXPECT_TRUE(timerOn());
   tick();
   expectMinimizedView("FrameNoTask");
-  EXPECT_EQ(navi().CurrentTitle(), "Mail");
+  EXPECT_EQ(navi().currentTitle(), "Mail");
 }
 
 TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   target("Editor");
   navi().show();
-  navi().ViewFrameFind();
+  navi().showNoteView();
   navi().RemoveCheck().setVisible(false);
   navi().lblCmnt().setText("This is Demo how to use Quelby.");
   EXPECT_FALSE(timerOn());
@@ -555,10 +555,10 @@ TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   sim.loop.runFor(5);
   EXPECT_EQ(form()("lblCmnt").text(), "This is Demo how to use Quelby.");
   navi().unload();
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
   // Writing into the closed window loads it again.
   navi().lblCmnt().setText("again");
-  EXPECT_TRUE(sim.loaded("MoNavi"));
+  EXPECT_TRUE(sim.loaded("NotesWindow"));
 }
 
 TEST_F(NotesTest, OnWineTheUsersWindowStillKeepsTheFocus) {

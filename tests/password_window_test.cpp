@@ -3,7 +3,7 @@
 // set-up editor with the list file it writes.
 #include <gtest/gtest.h>
 
-#include "password/mo_pass.h"
+#include "password/password_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 #include "store/password_seal.h"
@@ -34,15 +34,15 @@ class PassTest : public ::testing::Test {
       const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
       for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
     }
-    ASSERT_TRUE(writer.SaveData().ok);
+    ASSERT_TRUE(writer.save().ok);
   }
 
   // Opens the password window from the launcher, as the user does: the main
   // window hides and the browser's window lies below the password window.
   void open() { sim.window("frmMain").userClick("cmdTool", 1); }
-  SimFormPeer& pass() { return sim.window("MoPass"); }
+  SimFormPeer& pass() { return sim.window("PasswordWindow"); }
   Form& f() { return pass().form(); }
-  MoPass& mo() { return app.moPass(); }
+  PasswordWindow& mo() { return app.passwordWindow(); }
   std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
 
   SimPlatform sim;
@@ -69,8 +69,8 @@ TEST_F(PassTest, FreshStartShowsEightEmptyButtons) {
   EXPECT_EQ(f()("Password").kind(), ControlKind::PasswordBox);
   EXPECT_EQ(f()("cmdSetup").tooltip(), "Setup Login Name, Password");
   EXPECT_TRUE(sim.files.exists("palist.dat"));
-  EXPECT_EQ(mo().CurGroup(), 0);
-  EXPECT_EQ(mo().SetupIndex(), 1);
+  EXPECT_EQ(mo().currentGroup(), 0);
+  EXPECT_EQ(mo().setupEntry(), 1);
 }
 
 TEST_F(PassTest, PagingShowsEachGroup) {
@@ -87,7 +87,7 @@ TEST_F(PassTest, PagingShowsEachGroup) {
                {"cmdPrev", 0, false, true, 1, "(None)"}};
   for (const auto& s : steps) {
     if (*s.click) pass().userClick(s.click);
-    EXPECT_EQ(mo().CurGroup(), s.group) << s.click;
+    EXPECT_EQ(mo().currentGroup(), s.group) << s.click;
     EXPECT_EQ(f()("cmdPrev").enabled(), s.prev) << s.group;
     EXPECT_EQ(f()("cmdNext").enabled(), s.next) << s.group;
     EXPECT_EQ(f()("cmdNavi", s.button).text(), s.caption) << s.group;
@@ -204,7 +204,7 @@ TEST_P(SequenceTest, AWindowThatComesUpInAPauseReceivesNothing) {
   EXPECT_EQ(sim.keyboard.received(popup), "");
   EXPECT_EQ(sim.keyboard.received().find("topsecret"), std::string::npos);
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), MoPass::kActiveWindowChanged);
+  EXPECT_EQ(boxText(0), PasswordWindow::kActiveWindowChanged);
   EXPECT_EQ(sim.loop.boxes()[0].request.caption, "Quelby");
 }
 
@@ -216,16 +216,16 @@ TEST_P(SequenceTest, TheGuardStopsBeforeTheLastKeyToo) {
   pass().userClick("cmdNavi", 0);
   EXPECT_EQ(sim.keyboard.received(), "heidi\tpw");  // the Enter is not pressed
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), MoPass::kActiveWindowChanged);
+  EXPECT_EQ(boxText(0), PasswordWindow::kActiveWindowChanged);
 }
 
 TEST_P(SequenceTest, NothingIsTypedIntoTheProgramsOwnWindows) {
   seed({{1, "Mail", "ivan", "Tab", "Enter", "pw"}});
-  app.moPass().show();  // the main window stays open below the password window
+  app.passwordWindow().show();  // the main window stays open below the password window
   pass().userClick("cmdNavi", 0);
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), MoPass::kNoTarget);
+  EXPECT_EQ(boxText(0), PasswordWindow::kNoTarget);
 }
 
 TEST_P(SequenceTest, ASequenceGoesOnAfterItsWindowWasClosed) {
@@ -233,7 +233,7 @@ TEST_P(SequenceTest, ASequenceGoesOnAfterItsWindowWasClosed) {
   open();
   sim.loop.after(1.5, [&] { pass().userClose(); });
   pass().userClick("cmdNavi", 0);
-  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
   EXPECT_EQ(sim.keyboard.received(target), "judy\tpw\r");
 }
 
@@ -263,12 +263,12 @@ TEST_F(PassTest, TheWindowBelowIsTheNextVisibleRestoredCaptionedOne) {
 
 // The desktop of a platform where the keyboard focus reaches a window only
 // some time after the window became active (Wine: about 10 ms).
-class LateFocusDesktop : public SimWindowApi {
+class LateFocusDesktop : public SimDesktop {
  public:
-  LateFocusDesktop(SimPlatform& sim, double focusAt) : SimWindowApi(sim.desktop, sim.codePage), sim_(sim), focusAt_(focusAt) {}
+  LateFocusDesktop(SimPlatform& sim, double focusAt) : SimDesktop(sim.desktop, sim.codePage), sim_(sim), focusAt_(focusAt) {}
   bool hasKeyboardFocus(Handle window) override {
     ++checks;
-    return sim_.loop.now() >= focusAt_ && SimWindowApi::hasKeyboardFocus(window);
+    return sim_.loop.now() >= focusAt_ && SimDesktop::hasKeyboardFocus(window);
   }
   int checks = 0;
 
@@ -306,7 +306,7 @@ TEST_F(PassTest, NoKeysWhenTheFocusNeverArrives) {
   pass().userClick("cmdNavi", 0);
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), MoPass::kNoFocus);
+  EXPECT_EQ(boxText(0), PasswordWindow::kNoFocus);
   EXPECT_NEAR(sim.loop.boxes()[0].shownAt, t0 + 1 + kFocusWaitSeconds, 0.02);
 }
 
@@ -318,7 +318,7 @@ TEST_F(PassTest, WithNoOtherWindowNothingIsTyped) {
   pass().userClick("cmdNavi", 0);
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), MoPass::kNoTarget);
+  EXPECT_EQ(boxText(0), PasswordWindow::kNoTarget);
 }
 
 TEST_F(PassTest, PausesWaitOnTheLoopInsteadOfSpinning) {
@@ -426,24 +426,24 @@ TEST_F(PassTest, SteppingFollowsTheGroupsAndTheHighlight) {
   EXPECT_FALSE(f()("cmdSetPrev").enabled());
   EXPECT_TRUE(f()("cmdSetNext").enabled());
   for (int i = 1; i < 8; ++i) pass().userClick("cmdSetNext");
-  EXPECT_EQ(mo().SetupIndex(), 8);
+  EXPECT_EQ(mo().setupEntry(), 8);
   EXPECT_TRUE(f()("cmdSetPrev").enabled());
   pass().userClick("cmdSetNext");  // entry 9: group 1, its first button
-  EXPECT_EQ(mo().SetupIndex(), 9);
-  EXPECT_EQ(mo().CurGroup(), 1);
+  EXPECT_EQ(mo().setupEntry(), 9);
+  EXPECT_EQ(mo().currentGroup(), 1);
   EXPECT_EQ(f()("cmdNavi", 0).backColor(), kSetupHighlight);
   EXPECT_EQ(f()("cmdNavi", 7).backColor(), kColorButtonFace);
   pass().userClick("cmdSetNext");
   pass().userClick("cmdSetNext");  // entry 11
   pass().userClick("cmdPrev");     // entry 3, group 0, third button
-  EXPECT_EQ(mo().SetupIndex(), 3);
-  EXPECT_EQ(mo().CurGroup(), 0);
+  EXPECT_EQ(mo().setupEntry(), 3);
+  EXPECT_EQ(mo().currentGroup(), 0);
   EXPECT_EQ(f()("cmdNavi", 2).backColor(), kSetupHighlight);
   pass().userClick("cmdNext");
   pass().userClick("cmdNext");  // entry 19
-  EXPECT_EQ(mo().SetupIndex(), 19);
+  EXPECT_EQ(mo().setupEntry(), 19);
   for (int i = 19; i < 24; ++i) pass().userClick("cmdSetNext");
-  EXPECT_EQ(mo().SetupIndex(), 24);
+  EXPECT_EQ(mo().setupEntry(), 24);
   EXPECT_FALSE(f()("cmdSetNext").enabled());
   EXPECT_TRUE(f()("cmdSetPrev").enabled());
 }
@@ -492,7 +492,7 @@ TEST_F(PassTest, SaveYesStoresTheEntrySealed) {
   // The next opening reads it back and types it.
   pass().userClose();
   sim.loop.runFor(0.1);
-  app.moPass().show();
+  app.passwordWindow().show();
   EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail");
   pass().userClick("cmdNavi", 0);
   EXPECT_EQ(sim.keyboard.received(target), "sam\tPlain-Secret-42\r");
@@ -544,10 +544,10 @@ TEST_F(PassTest, ClosingWithTheEditorOpenStartsClosedNextTime) {
   pass().userClick("cmdSetNext");
   pass().userClose();
   sim.loop.runFor(0.1);
-  app.moPass().show();
+  app.passwordWindow().show();
   EXPECT_FALSE(f()("frmSetup").visible());
   EXPECT_EQ(pass().outerRect().width, normal.width);
-  EXPECT_EQ(mo().SetupIndex(), 1);
+  EXPECT_EQ(mo().setupEntry(), 1);
 }
 
 }  // namespace
@@ -560,9 +560,9 @@ TEST_F(UnreadableTest, TheButtonsShowTheLoadedEntriesWhileTheLoadsNoticeIsOpen) 
   bool thirdEnabled = true;
   sim.loop.answer(kIdOk, 2.0);
   sim.loop.after(1.0, [&] {
-    first = app.moPass().form()("cmdNavi", 0).text();
-    third = app.moPass().form()("cmdNavi", 2).text();
-    thirdEnabled = app.moPass().form()("cmdNavi", 2).enabled();
+    first = app.passwordWindow().form()("cmdNavi", 0).text();
+    third = app.passwordWindow().form()("cmdNavi", 2).text();
+    thirdEnabled = app.passwordWindow().form()("cmdNavi", 2).enabled();
   });
   sim.window("frmMain").form().show();
   open();

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "notes/mo_navi.h"
+#include "notes/notes_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -30,10 +30,10 @@ class DemoTest : public ::testing::Test {
     app.start();
   }
   SimFormPeer& main() { return sim.window("frmMain"); }
-  Form& navi() { return sim.window("MoNavi").form(); }
+  Form& navi() { return sim.window("NotesWindow").form(); }
   std::string comment() { return navi()("lblCmnt").text(); }
   Timer& timer1() { return main().form().timer("Timer1"); }
-  std::int16_t step() { return app.frmMain().DemoStep(); }
+  std::int16_t step() { return app.frmMain().demoStep(); }
   bool open(const char* name) { return sim.loaded(name) && sim.window(name).visible(); }
   // Runs the loop up to `t` seconds after `start`.
   void runTo(double t) { sim.loop.runFor(start + t - sim.loop.now()); }
@@ -52,7 +52,7 @@ TEST_F(DemoTest, NoTourBeforeDemoIsChosen) {
   EXPECT_EQ(step(), 0);
   EXPECT_FALSE(timer1().enabled());
   sim.loop.runFor(30);
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
   EXPECT_EQ(app.loadedWindows(), 1);
 }
 
@@ -63,9 +63,9 @@ TEST_F(DemoTest, TheTourRunsTwentySecondsFiveApart) {
   // 0 s: the notes window as the comment window at the bottom-right corner.
   EXPECT_EQ(step(), 1);
   EXPECT_TRUE(timer1().enabled());
-  ASSERT_TRUE(open("MoNavi"));
-  EXPECT_EQ(sim.window("MoNavi").state(), WindowState::Normal);
-  EXPECT_TRUE(sim.window("MoNavi").topMost());
+  ASSERT_TRUE(open("NotesWindow"));
+  EXPECT_EQ(sim.window("NotesWindow").state(), WindowState::Normal);
+  EXPECT_TRUE(sim.window("NotesWindow").topMost());
   EXPECT_TRUE(navi()("FrameFind").visible());
   EXPECT_FALSE(navi()("RemoveCheck").visible());
   EXPECT_EQ(comment(), kStartText);
@@ -83,23 +83,23 @@ TEST_F(DemoTest, TheTourRunsTwentySecondsFiveApart) {
 
   runTo(10);
   EXPECT_TRUE(open("SpotZoom"));
-  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
   EXPECT_EQ(comment(), kZoomText);
   EXPECT_EQ(step(), 3);
 
   runTo(15);
   EXPECT_FALSE(sim.loaded("SpotZoom"));
-  EXPECT_TRUE(open("MoPass"));
+  EXPECT_TRUE(open("PasswordWindow"));
   EXPECT_EQ(comment(), kPasswordText);
   EXPECT_EQ(step(), 4);
 
   runTo(19.9);
-  EXPECT_TRUE(open("MoPass"));
-  EXPECT_TRUE(open("MoNavi"));
+  EXPECT_TRUE(open("PasswordWindow"));
+  EXPECT_TRUE(open("NotesWindow"));
 
   runTo(20);
-  EXPECT_FALSE(sim.loaded("MoPass"));
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
   EXPECT_FALSE(sim.loaded("SpotZoom"));
   EXPECT_FALSE(timer1().enabled());
   EXPECT_EQ(step(), 4);
@@ -132,7 +132,7 @@ TEST_F(DemoTest, DemoDuringATourStartsAgainAtStepOne) {
   // A fresh period: nothing at 15 s of the first run (3 s into the new one).
   runTo(4.9);
   EXPECT_EQ(comment(), kStartText);
-  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
   runTo(5);
   EXPECT_EQ(comment(), kNavigationText);
   EXPECT_TRUE(open("SpotZoom"));
@@ -141,7 +141,7 @@ TEST_F(DemoTest, DemoDuringATourStartsAgainAtStepOne) {
   EXPECT_TRUE(open("SpotZoom"));
   runTo(15);
   EXPECT_FALSE(sim.loaded("SpotZoom")) << "the new run's step closes it";
-  EXPECT_TRUE(open("MoPass"));
+  EXPECT_TRUE(open("PasswordWindow"));
   runTo(20);
   EXPECT_EQ(app.loadedWindows(), 1);
   EXPECT_FALSE(timer1().enabled());
@@ -158,14 +158,14 @@ TEST_F(DemoTest, ExitDuringATourStopsItWhereItIs) {
 
   runTo(40);
   EXPECT_TRUE(open("SpotZoom")) << "the windows the tour opened stay open";
-  EXPECT_TRUE(open("MoNavi"));
-  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_TRUE(open("NotesWindow"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
   EXPECT_EQ(comment(), kZoomText);
   EXPECT_EQ(step(), 3);
   EXPECT_FALSE(sim.loop.quitRequested());
 
   // The process ends with the last of them.
-  sim.window("MoNavi").userClose();
+  sim.window("NotesWindow").userClose();
   app.spotZoom().unload();  // the zoom window closes itself (left edge, No)
   EXPECT_TRUE(sim.loop.quitRequested());
 }
@@ -176,12 +176,12 @@ TEST_F(DemoTest, WindowsTheUserClosedAreSimplyNotThereToUnload) {
   app.spotZoom().unload();  // closed before its unload step
   runTo(15);
   EXPECT_FALSE(sim.loaded("SpotZoom"));
-  EXPECT_TRUE(open("MoPass"));
+  EXPECT_TRUE(open("PasswordWindow"));
   EXPECT_EQ(comment(), kPasswordText);
-  sim.window("MoPass").userClose();
+  sim.window("PasswordWindow").userClose();
   runTo(20);
-  EXPECT_FALSE(sim.loaded("MoPass"));
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
   EXPECT_EQ(app.loadedWindows(), 1);
   EXPECT_FALSE(timer1().enabled());
 }
@@ -189,24 +189,24 @@ TEST_F(DemoTest, WindowsTheUserClosedAreSimplyNotThereToUnload) {
 TEST_F(DemoTest, TheNotesWindowClosedMidTourIsLoadedAgainByTheNextWrite) {
   demo();
   runTo(7);
-  sim.window("MoNavi").userClose();
-  ASSERT_FALSE(sim.loaded("MoNavi"));
+  sim.window("NotesWindow").userClose();
+  ASSERT_FALSE(sim.loaded("NotesWindow"));
 
   runTo(10);
   // The write reached the single instance: loaded (its load event ran and
   // started its search), not shown.
-  ASSERT_TRUE(sim.loaded("MoNavi"));
-  EXPECT_FALSE(sim.window("MoNavi").visible());
+  ASSERT_TRUE(sim.loaded("NotesWindow"));
+  EXPECT_FALSE(sim.window("NotesWindow").visible());
   EXPECT_EQ(comment(), kZoomText);
   EXPECT_TRUE(navi().timer("tmrFind").enabled());
   EXPECT_TRUE(open("SpotZoom"));
 
   runTo(15);
-  EXPECT_FALSE(sim.window("MoNavi").visible());
+  EXPECT_FALSE(sim.window("NotesWindow").visible());
   EXPECT_EQ(comment(), kPasswordText);
 
   runTo(20);
-  EXPECT_FALSE(sim.loaded("MoNavi")) << "step 4 unloads it again";
+  EXPECT_FALSE(sim.loaded("NotesWindow")) << "step 4 unloads it again";
   EXPECT_EQ(app.loadedWindows(), 1);
 }
 
@@ -220,12 +220,12 @@ class DemoWithNoteTest : public DemoTest {
     editor = sim.desktop.addForeign("Editor");
     DemoTest::SetUp();
     // The notes window's find cycle matches the editor's note, then the user
-    // closes the window: NoteIndex stays 1.
+    // closes the window: noteIndex stays 1.
     main().userMenu("menuNavi");
     sim.desktop.activate(editor);
     sim.loop.runFor(1);
-    ASSERT_EQ(app.moNavi().NoteIndex(), 1);
-    sim.window("MoNavi").userClose();
+    ASSERT_EQ(app.notesWindow().noteIndex(), 1);
+    sim.window("NotesWindow").userClose();
     tray(kWmLButtonDblClk);
   }
   Handle editor = 0;
@@ -243,7 +243,7 @@ TEST_F(DemoWithNoteTest, TheSearchKeepsRunningAndReplacesTheText) {
   runTo(6);
   EXPECT_EQ(comment(), "Save with Ctrl+S");
   runTo(20);
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
   EXPECT_EQ(app.loadedWindows(), 1);
 }
 
@@ -252,17 +252,17 @@ TEST_F(DemoWithNoteTest, TheSearchHidesTheTextWhenNothingMatches) {
   demo();
   EXPECT_EQ(comment(), kStartText);
   runTo(1);
-  EXPECT_EQ(app.moNavi().NoteIndex(), 0);
-  EXPECT_EQ(sim.window("MoNavi").state(), WindowState::Minimized);
+  EXPECT_EQ(app.notesWindow().noteIndex(), 0);
+  EXPECT_EQ(sim.window("NotesWindow").state(), WindowState::Minimized);
   EXPECT_FALSE(navi()("FrameFind").visible());
   runTo(20);
-  EXPECT_FALSE(sim.loaded("MoNavi"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
 }
 
 TEST_F(DemoTest, ATourStepDuringTheNotesWindowsFailedLoadMessageEndsTheTourCleanly) {
   demo();
   runTo(16);
-  sim.window("MoNavi").userClose();
+  sim.window("NotesWindow").userClose();
   // Step 4 loads the notes window again to write into it; its file cannot be
   // read, and the user reads the message for six seconds, so the tour's next
   // tick runs step 4 again inside the load and unloads the window.
@@ -272,8 +272,8 @@ TEST_F(DemoTest, ATourStepDuringTheNotesWindowsFailedLoadMessageEndsTheTourClean
   // The rest of the outer step writes into the window once more, which loads
   // it (and tells the failure) again before the step unloads it.
   EXPECT_EQ(sim.loop.boxes().size(), 2u);
-  EXPECT_FALSE(sim.loaded("MoNavi"));
-  EXPECT_FALSE(sim.loaded("MoPass"));
+  EXPECT_FALSE(sim.loaded("NotesWindow"));
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
   EXPECT_FALSE(timer1().enabled());
   EXPECT_EQ(app.loadedWindows(), 1);
 }

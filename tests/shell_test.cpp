@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -178,19 +178,19 @@ TEST_P(LauncherTest, ShowsTheToolThenHidesTheMainWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Launcher, LauncherTest,
                          ::testing::Values(LaunchCase{"button", 0, "SpotZoom", true},
-                                           LaunchCase{"button", 1, "MoPass", false},
-                                           LaunchCase{"button", 2, "MoNavi", false},
+                                           LaunchCase{"button", 1, "PasswordWindow", false},
+                                           LaunchCase{"button", 2, "NotesWindow", false},
                                            LaunchCase{"button", 4, "", false},
                                            LaunchCase{"menuZoom", 0, "SpotZoom", false},
-                                           LaunchCase{"menuPass", 0, "MoPass", false},
-                                           LaunchCase{"menuNavi", 0, "MoNavi", false}));
+                                           LaunchCase{"menuPass", 0, "PasswordWindow", false},
+                                           LaunchCase{"menuNavi", 0, "NotesWindow", false}));
 
 TEST_F(ShellTest, LaunchingAnOpenToolDoesNotLoadItAgain) {
   main().userMenu("menuPass");
-  Handle first = sim.window("MoPass").handle();
+  Handle first = sim.window("PasswordWindow").handle();
   tray(kWmLButtonDblClk);
   main().userClick("cmdTool", 1);
-  EXPECT_EQ(sim.window("MoPass").handle(), first);
+  EXPECT_EQ(sim.window("PasswordWindow").handle(), first);
   EXPECT_FALSE(main().visible());
 }
 
@@ -201,10 +201,10 @@ TEST_F(ShellTest, ExitWithAToolOpenEndsTheProcessOnlyWithTheLastWindow) {
   tray(kWmRButtonUp);
   EXPECT_EQ(sim.shell.iconCount(), 0);
   EXPECT_FALSE(sim.loaded("frmMain"));
-  EXPECT_TRUE(sim.loaded("MoNavi"));
+  EXPECT_TRUE(sim.loaded("NotesWindow"));
   EXPECT_FALSE(sim.loop.quitRequested());
   EXPECT_FALSE(sim.shell.mouseEvent(kWmLButtonDblClk));  // no icon leads back
-  sim.window("MoNavi").userClose();
+  sim.window("NotesWindow").userClose();
   EXPECT_TRUE(sim.loop.quitRequested());
 }
 

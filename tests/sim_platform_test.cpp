@@ -24,7 +24,7 @@ TEST(SimCodePage, RoundTripsWhatWindows1252Holds) {
   }
 }
 
-TEST(SimWindowApi, WalksTheStackTopDownAndStopsAtTheEnd) {
+TEST(SimDesktop, WalksTheStackTopDownAndStopsAtTheEnd) {
   SimPlatform sim;
   const Handle bottom = sim.desktop.addForeign("Bottom");
   const Handle top = sim.desktop.addForeign("Top");

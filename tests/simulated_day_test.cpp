@@ -15,8 +15,8 @@
 #include <map>
 #include <string>
 
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -62,8 +62,8 @@ class SimulatedDayTest : public ::testing::Test {
   }
 
   SimFormPeer& main() { return sim.window("frmMain"); }
-  SimFormPeer& navi() { return sim.window("MoNavi"); }
-  SimFormPeer& pass() { return sim.window("MoPass"); }
+  SimFormPeer& navi() { return sim.window("NotesWindow"); }
+  SimFormPeer& pass() { return sim.window("PasswordWindow"); }
   void run(double seconds) { sim.loop.runFor(seconds); }
   // A menu of the launcher, brought back from the tray first when hidden.
   void menu(const std::string& item) {
@@ -120,7 +120,7 @@ class SimulatedDayTest : public ::testing::Test {
   // the browser below it.
   void typeLogIn() {
     sim.desktop.activate(browser);
-    if (!sim.loaded("MoPass")) menu("menuPass");
+    if (!sim.loaded("PasswordWindow")) menu("menuPass");
     sim.desktop.activate(browser);
     if (pass().state() == WindowState::Minimized) pass().userRestore();  // its taskbar button
     const std::string before = sim.keyboard.received(browser);
@@ -138,11 +138,11 @@ class SimulatedDayTest : public ::testing::Test {
     h.bitmaps = sim.gdi.liveBitmaps();
     h.gdiFaults = sim.gdi.faults();
     h.posts = sim.loop.pendingPosts();
-    if (sim.loaded("MoNavi")) {
+    if (sim.loaded("NotesWindow")) {
       h.noteTitles = navi().form()("lstApp").items().size();
       h.noteTexts = navi().form()("lstCmnt").items().size();
     }
-    h.sequences = sim.loaded("MoPass") ? app.moPass().runningSequences() : -1;
+    h.sequences = sim.loaded("PasswordWindow") ? app.passwordWindow().runningSequences() : -1;
     h.clipboardItems = static_cast<int>(sim.clipboard.contents().size());
     return h;
   }
@@ -199,7 +199,7 @@ class SimulatedDayTest : public ::testing::Test {
     sim.desktop.activate(editor);
     menu("menuDemo");
     run(21);
-    ASSERT_FALSE(sim.loaded("MoNavi"));
+    ASSERT_FALSE(sim.loaded("NotesWindow"));
     ASSERT_FALSE(sim.loaded("SpotZoom"));
     openNotes();
 
@@ -228,7 +228,7 @@ TEST_F(SimulatedDayTest, TwentyFourHoursLeaveEverythingAsTheFirstHourDid) {
   EXPECT_EQ(first.sequences, -1) << "the password window is closed at the end of each hour";
   EXPECT_EQ(first.dcs, 0);
   EXPECT_EQ(first.posts, 0u);
-  EXPECT_EQ(app.moNavi().NoteIndex(), 2) << "the editor's note is shown";
+  EXPECT_EQ(app.notesWindow().noteIndex(), 2) << "the editor's note is shown";
   ASSERT_TRUE(filesAsSaved());
 
   for (int h = 1; h < 24; ++h) {
@@ -240,7 +240,7 @@ TEST_F(SimulatedDayTest, TwentyFourHoursLeaveEverythingAsTheFirstHourDid) {
   }
   EXPECT_GE(sim.loop.now() - dayStart, 24 * kHour);
   EXPECT_EQ(sim.gdi.faults(), 0);
-  EXPECT_EQ(app.moNavi().NoteIndex(), 2);
+  EXPECT_EQ(app.notesWindow().noteIndex(), 2);
   // About 3000 zoom ticks an hour: each reads the pointer once.
   EXPECT_GE(sim.gdi.cursorReads, 24 * 2990);
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/list_file.h"
 #include "store/list_record.h"
 #include "store/password_seal.h"
@@ -49,7 +49,7 @@ TEST(ListRecordCodec, WorkingTextTrimsOnlySpacesAndNulFirstMeansEmpty) {
       {"\xA0x\xA0", "\xA0x\xA0"},  // no-break space is not the space character
       {" \0x"s, "\0x"s},  // only a NUL in first place means empty
   };
-  for (const auto& c : cases) EXPECT_EQ(storedToWorking(c.stored), c.working) << '"' << c.stored << '"';
+  for (const auto& c : cases) EXPECT_EQ(cellToWorkingText(c.stored), c.working) << '"' << c.stored << '"';
 }
 
 TEST(ListRecordCodec, RecordsSitAtRowPlusNine) {
@@ -109,12 +109,12 @@ TEST(EntryTableOperations, EntryToFieldModes) {
   working.cell(1, 2) = "";  // cleared
   working.cell(2, 5) = " ";  // not empty: a space is text
   EntryTable nonEmpty = stored;
-  EntryToField(working, nonEmpty, CopyMode::NonEmptyOnly);
+  workingToStored(working, nonEmpty, CopyMode::NonEmptyOnly);
   EXPECT_EQ(nonEmpty.cell(1, 1), "new app");
   EXPECT_EQ(nonEmpty.cell(1, 2), "old name  ");
   EXPECT_EQ(nonEmpty.cell(2, 5), " ");
   EntryTable every = stored;
-  EntryToField(working, every, CopyMode::EveryCell);
+  workingToStored(working, every, CopyMode::EveryCell);
   EXPECT_EQ(every, working);
 }
 
@@ -124,7 +124,7 @@ TEST(EntryTableOperations, FieldToEntryBuildsEveryCell) {
   stored.cell(24, 6) = "\0zz"s;
   EntryTable working;
   working.cell(5, 5) = "stale";
-  FieldToEntry(stored, working);
+  storedToWorking(stored, working);
   EXPECT_EQ(working.cell(3, 2), "login");
   EXPECT_EQ(working.cell(24, 6), "");
   EXPECT_EQ(working.cell(5, 5), "");
@@ -139,7 +139,7 @@ TEST(EntryTableOperations, CodePageConversionAtTheFileBoundary) {
   EXPECT_EQ(raw[0][0], "Caf\xE9 \x80" + std::string(94, ' '));
   EXPECT_EQ(raw[0][1], "??" + std::string(48, ' '));
   const EntryTable back = rawToStored(raw, codePage);
-  EXPECT_EQ(storedToWorking(back.cell(1, 1)), stored.cell(1, 1));
+  EXPECT_EQ(cellToWorkingText(back.cell(1, 1)), stored.cell(1, 1));
   // Every byte value survives a read and a write unchanged.
   RawRows all;
   for (int r = 0; r < kRows; ++r)

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/sim/sim_files.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/notes_store.h"
 #include "store_test_util.h"
@@ -201,7 +201,7 @@ TEST_F(NotesStoreTest, AReadOnlyFileIsReportedAndTheNextChangeWritesAgain) {
   EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == original);
   EXPECT_EQ(store.working().cell(1, 5), "changed");
-  EXPECT_EQ(storedToWorking(store.stored().cell(1, 5)), "Text");  // as before the failed save
+  EXPECT_EQ(cellToWorkingText(store.stored().cell(1, 5)), "Text");  // as before the failed save
   files.setReadOnly("navilist.dat", false);
   ASSERT_TRUE(store.saveBackup().ok);
   ASSERT_TRUE(store.saveData().ok);

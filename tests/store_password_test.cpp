@@ -4,7 +4,7 @@
 
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/password_store.h"
 #include "store_test_util.h"
@@ -45,7 +45,7 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedOnDiskAndComeBackOnLoad) {
   entry(1, "Mail", "hunter2");
   entry(2, "Bank", "p\xC3\xA4ss w\xE2\x82\xAC rd");  // not all of it fits the code page
   entry(3, "Long", std::string(kMaxPasswordBytes, 'z'));
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
 
   for (const std::string* image : {&dat(), &bak()}) {
     EXPECT_FALSE(contains(*image, "hunter2"));
@@ -72,9 +72,9 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedOnDiskAndComeBackOnLoad) {
 TEST_F(PasswordStoreTest, EachSaveSealsWithAFreshNonce) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "same");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   const std::string first = passwordField(dat(), 1);
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_NE(passwordField(dat(), 1), first);
   EXPECT_EQ(passwordField(bak(), 1).substr(0, 5), "QPW1:");
 }
@@ -83,13 +83,13 @@ TEST_F(PasswordStoreTest, TheKeyIsMadeOnceAndKeptOutsideTheListFile) {
   ASSERT_TRUE(store.load().ok);
   EXPECT_FALSE(files.exists(kKeyFile)) << "no key before a password is sealed";
   entry(1, "Mail", "secret");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   ASSERT_TRUE(files.exists(kKeyFile));
   const std::string key = files.content(kKeyFile);
   EXPECT_EQ(protection.protectCalls, 1);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(store.load().ok);
-    ASSERT_TRUE(store.SaveData().ok);
+    ASSERT_TRUE(store.save().ok);
   }
   EXPECT_EQ(protection.protectCalls, 1);
   EXPECT_EQ(files.content(kKeyFile), key);
@@ -101,7 +101,7 @@ TEST_F(PasswordStoreTest, PlainPasswordsLoadAndTheNextSaveSealsEveryOne) {
   ASSERT_TRUE(store.load().ok);
   EXPECT_EQ(store.working().cell(1, 5), "plainpass");
   EXPECT_EQ(store.working().cell(2, 5), "spaced");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   for (const std::string* image : {&dat(), &bak()}) {
     EXPECT_FALSE(contains(*image, "plainpass"));
     EXPECT_FALSE(contains(*image, "spaced"));
@@ -117,10 +117,10 @@ TEST_F(PasswordStoreTest, PlainPasswordsLoadAndTheNextSaveSealsEveryOne) {
 TEST_F(PasswordStoreTest, ClearedCellsAreClearedAndTheBackupKeepsThePreviousState) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "secret");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   store.working().cell(1, 1).clear();
   store.working().cell(1, 5).clear();
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(dat().substr(rowOffset(1), 100), std::string(100, ' '));
   EXPECT_EQ(passwordField(dat(), 1), std::string(300, ' '));
   EXPECT_EQ(bak().substr(rowOffset(1), 4), "Mail");
@@ -135,7 +135,7 @@ TEST_F(PasswordStoreTest, AChangedByteMakesTheValueUnreadableAndItSurvivesEveryS
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "secret1");
   entry(2, "Bank", "secret2");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   std::string image = dat();
   image[rowOffset(1) + 186 + 40] ^= 0x01;  // one base64 letter of row 1
   files.put("palist.dat", image);
@@ -152,16 +152,16 @@ TEST_F(PasswordStoreTest, AChangedByteMakesTheValueUnreadableAndItSurvivesEveryS
   EXPECT_EQ(store.working().cell(2, 5), "secret2");
 
   store.working().cell(1, 2) = "other-login";  // an edit that keeps the password
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(dat(), 1), damaged);
   EXPECT_EQ(passwordField(bak(), 1), damaged);
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(dat(), 1), damaged);
   EXPECT_TRUE(store.unreadable(1));
 
   // Only a password the user enters again replaces it.
   store.working().cell(1, 5) = "fresh";
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_FALSE(store.unreadable(1));
   EXPECT_EQ(passwordField(bak(), 1), damaged);
   ASSERT_TRUE(store.load().ok);
@@ -176,7 +176,7 @@ struct DamagedField {
 TEST_F(PasswordStoreTest, DamagedSealedTextIsKeptByteForByte) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "secret");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   const std::string good = passwordField(dat(), 1);
   const DamagedField cases[] = {
       {"marker only", "QPW1:"},
@@ -192,7 +192,7 @@ TEST_F(PasswordStoreTest, DamagedSealedTextIsKeptByteForByte) {
     PasswordStore other(files, codePage, protection);
     ASSERT_TRUE(other.load().ok) << c.name;
     EXPECT_TRUE(other.unreadable(1)) << c.name;
-    ASSERT_TRUE(other.SaveData().ok) << c.name;
+    ASSERT_TRUE(other.save().ok) << c.name;
     EXPECT_EQ(passwordField(dat(), 1), passwordField(image, 1)) << c.name;
   }
 }
@@ -200,7 +200,7 @@ TEST_F(PasswordStoreTest, DamagedSealedTextIsKeptByteForByte) {
 TEST_F(PasswordStoreTest, AKeyOfAnotherUserIsNeverOverwritten) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "secret");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   const std::string key = files.content(kKeyFile);
   const std::string sealed = passwordField(dat(), 1);
 
@@ -211,14 +211,14 @@ TEST_F(PasswordStoreTest, AKeyOfAnotherUserIsNeverOverwritten) {
   EXPECT_NE(load.message.find("cannot be unlocked"), std::string::npos) << load.message;
   // A save that needs no sealing works and keeps the value.
   store.working().cell(1, 2) = "changed";
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(dat(), 1), sealed);
   // A new password cannot be sealed without the key: nothing is written, the
   // key file stays as it is.
   const std::string before = dat();
   store.working().cell(2, 1) = "Bank";
   store.working().cell(2, 5) = "new secret";
-  const StoreResult save = store.SaveData();
+  const StoreResult save = store.save();
   EXPECT_FALSE(save.ok);
   EXPECT_NE(save.message.find("cannot be unlocked"), std::string::npos) << save.message;
   EXPECT_TRUE(dat() == before);
@@ -248,7 +248,7 @@ TEST_F(PasswordStoreTest, ProtectionFailuresAreReportedAndWriteNothing) {
     const std::string before = files.content("palist.dat");
     ASSERT_TRUE(store.load().ok);
     protection.*c.flag = true;
-    const StoreResult r = store.SaveData();
+    const StoreResult r = store.save();
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find("entry 1"), std::string::npos) << r.message;
     EXPECT_TRUE(files.content("palist.dat") == before) << c.name;
@@ -257,7 +257,7 @@ TEST_F(PasswordStoreTest, ProtectionFailuresAreReportedAndWriteNothing) {
       EXPECT_FALSE(files.exists(kKeyFile)) << c.name;
     }
     protection.*c.flag = false;
-    EXPECT_TRUE(store.SaveData().ok) << c.name;
+    EXPECT_TRUE(store.save().ok) << c.name;
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(PasswordStoreTest, PasswordsThatDoNotFit) {
   EXPECT_FALSE(PasswordStore::passwordFits(accented));
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", std::string(kMaxPasswordBytes + 1, 'a'));
-  const StoreResult r = store.SaveData();
+  const StoreResult r = store.save();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("longer than 190"), std::string::npos) << r.message;
   EXPECT_FALSE(files.exists("palist.bak"));
@@ -281,7 +281,7 @@ TEST_F(PasswordStoreTest, PasswordsThatDoNotFit) {
   ASSERT_TRUE(store.load().ok);
   EXPECT_TRUE(store.unreadable(1));
   store.working().cell(1, 2) = "edited";
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(dat(), 1), longPlain + std::string(50, ' '));
 }
 
@@ -294,7 +294,7 @@ TEST_F(PasswordStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
   EXPECT_NE(load.message.find("being used by another process"), std::string::npos) << load.message;
   EXPECT_EQ(store.working(), EntryTable{});
   entry(1, "New", "pw");
-  const StoreResult save = store.SaveData();
+  const StoreResult save = store.save();
   EXPECT_FALSE(save.ok);
   EXPECT_TRUE(save.message.empty());
   EXPECT_EQ(files.replaces, 0);
@@ -306,11 +306,11 @@ TEST_F(PasswordStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
 TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "one");
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   const std::string before = dat();
   files.setReadOnly("palist.dat");
   entry(1, "Mail", "two");
-  const StoreResult r = store.SaveData();
+  const StoreResult r = store.save();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("palist.dat"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
@@ -318,7 +318,7 @@ TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) 
   EXPECT_EQ(store.stored().cell(1, 5), "one");
   EXPECT_EQ(store.working().cell(1, 5), "two");
   files.setReadOnly("palist.dat", false);
-  ASSERT_TRUE(store.SaveData().ok);
+  ASSERT_TRUE(store.save().ok);
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
   EXPECT_EQ(reloaded.working().cell(1, 5), "two");
@@ -336,9 +336,9 @@ TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWholl
       ASSERT_TRUE(store.load().ok);
       store.working().cell(1, 1) = "Mail";
       store.working().cell(1, 5) = "old";
-      ASSERT_TRUE(store.SaveData().ok);
+      ASSERT_TRUE(store.save().ok);
       store.working().cell(1, 5) = "older";
-      ASSERT_TRUE(store.SaveData().ok);  // backup: "old", data: "older"
+      ASSERT_TRUE(store.save().ok);  // backup: "old", data: "older"
       const std::string oldData = files.content("palist.dat");
       const std::string oldBackup = files.content("palist.bak");
       const int start = files.stepsTaken;
@@ -346,7 +346,7 @@ TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWholl
       (crash ? files.crashAtStep : files.failAtStep) = start + k;
       bool ok = false;
       try {
-        ok = store.SaveData().ok;
+        ok = store.save().ok;
       } catch (const SimCrash&) {
       }
       files.failAtStep = files.crashAtStep = 0;

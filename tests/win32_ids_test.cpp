@@ -7,16 +7,16 @@
 namespace quelby::win32 {
 namespace {
 
-ControlSpec control(const char* name, int index, ControlKind kind) {
-  ControlSpec c;
+ControlLayout control(const char* name, int index, ControlKind kind) {
+  ControlLayout c;
   c.name = name;
   c.index = index;
   c.kind = kind;
   return c;
 }
 
-MenuSpec menu(const char* name, std::vector<MenuSpec> items = {}, bool visible = true) {
-  MenuSpec m;
+MenuLayout menu(const char* name, std::vector<MenuLayout> items = {}, bool visible = true) {
+  MenuLayout m;
   m.name = name;
   m.caption = name;
   m.visible = visible;
@@ -24,8 +24,8 @@ MenuSpec menu(const char* name, std::vector<MenuSpec> items = {}, bool visible =
   return m;
 }
 
-FormSpec testLayout() {
-  FormSpec layout;
+FormLayout testLayout() {
+  FormLayout layout;
   layout.controls = {control("cmdGrp", 0, ControlKind::Frame), control("cmdTool", 0, ControlKind::PictureButton),
                    control("Timer1", -1, ControlKind::Timer), control("cmdTool", 1, ControlKind::PictureButton),
                    control("lblTitle", -1, ControlKind::Label)};
@@ -35,7 +35,7 @@ FormSpec testLayout() {
 }
 
 TEST(Win32Ids, ControlIdIsThousandPlusPositionInTheLayoutCountingTimers) {
-  const FormSpec layout = testLayout();
+  const FormLayout layout = testLayout();
   struct Case {
     const char* name;
     int index;
@@ -47,7 +47,7 @@ TEST(Win32Ids, ControlIdIsThousandPlusPositionInTheLayoutCountingTimers) {
 }
 
 TEST(Win32Ids, MenuIdIsTwoThousandPlusDepthFirstPositionCountingTopLevelMenus) {
-  const FormSpec layout = testLayout();
+  const FormLayout layout = testLayout();
   struct Case {
     const char* name;
     int id;

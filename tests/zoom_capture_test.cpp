@@ -1,4 +1,4 @@
-// ScreenToClipboard on the simulated screen and clipboard: exact pixels, the
+// captureScreenToClipboard on the simulated screen and clipboard: exact pixels, the
 // clipboard's contents, and no context or bitmap left behind on any path.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, TheClipboardHoldsExactlyTheRectangle) {
-  ScreenToClipboard(gdi, clipboard, kOwner, 365, 280, 485, 360);
+  captureScreenToClipboard(gdi, clipboard, kOwner, 365, 280, 485, 360);
   const SimBitmap& b = onClipboard();
   ASSERT_EQ(b.width, 120);
   ASSERT_EQ(b.height, 80);
@@ -49,14 +49,14 @@ TEST_F(CaptureTest, TheClipboardHoldsExactlyTheRectangle) {
 }
 
 TEST_F(CaptureTest, PixelsOffTheScreenAreBlack) {
-  ScreenToClipboard(gdi, clipboard, kOwner, 1215, 770, 1335, 850);  // past the right and bottom edges
+  captureScreenToClipboard(gdi, clipboard, kOwner, 1215, 770, 1335, 850);  // past the right and bottom edges
   const SimBitmap& b = onClipboard();
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) {
       const bool on = 1215 + x < 1280 && 770 + y < 800;
       ASSERT_EQ(b.at(x, y), on ? SimGdi::testPattern(1215 + x, 770 + y) : 0u) << x << "," << y;
     }
-  ScreenToClipboard(gdi, clipboard, kOwner, -235, 0, -115, 80);  // wholly off the screen, as when hiding
+  captureScreenToClipboard(gdi, clipboard, kOwner, -235, 0, -115, 80);  // wholly off the screen, as when hiding
   const SimBitmap& hidden = onClipboard();
   for (Pixel p : hidden.pixels) ASSERT_EQ(p, 0u);
   expectNothingLeft(1);
@@ -65,14 +65,14 @@ TEST_F(CaptureTest, PixelsOffTheScreenAreBlack) {
 TEST_F(CaptureTest, ThePreviousContentsAreReplacedAndFreed) {
   clipboard.putForeign(kCfBitmap, gdi.makeBitmap(60, 40, 0x00FF0000));
   clipboard.putForeign(1, 0x777);  // and some text
-  for (int i = 0; i < 50; ++i) ScreenToClipboard(gdi, clipboard, kOwner, i, i, i + 120, i + 80);
+  for (int i = 0; i < 50; ++i) captureScreenToClipboard(gdi, clipboard, kOwner, i, i, i + 120, i + 80);
   EXPECT_EQ(onClipboard().at(0, 0), SimGdi::testPattern(49, 49));
   expectNothingLeft(1);
 }
 
 TEST_F(CaptureTest, ARefusedBitmapIsDeleted) {
   clipboard.refuseData = true;
-  ScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
+  captureScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
   EXPECT_TRUE(clipboard.contents().empty());
   expectNothingLeft(0);
 }
@@ -81,7 +81,7 @@ TEST_F(CaptureTest, AClipboardHeldByAnotherProgramKeepsItsContents) {
   const Handle theirs = gdi.makeBitmap(60, 40, 0x00FF0000);
   clipboard.putForeign(kCfBitmap, theirs);
   clipboard.heldByOther = true;
-  ScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
+  captureScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
   ASSERT_EQ(clipboard.contents().size(), 1u);
   EXPECT_EQ(clipboard.contents().at(kCfBitmap), theirs);
   expectNothingLeft(1);  // theirs only: ours was deleted
@@ -93,7 +93,7 @@ TEST_F(CaptureTest, FailedContextsOrBitmapsLeaveNothingBehind) {
     gdi.failCreateDC = which == 0;
     gdi.failCreateBitmap = which == 1;
     clipboard.putForeign(kCfBitmap, gdi.makeBitmap(60, 40, 0x00FF0000));
-    ScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
+    captureScreenToClipboard(gdi, clipboard, kOwner, 0, 0, 120, 80);
     // The clipboard was emptied and got no bitmap: it holds nothing.
     EXPECT_TRUE(clipboard.contents().empty());
     expectNothingLeft(0);
@@ -103,7 +103,7 @@ TEST_F(CaptureTest, FailedContextsOrBitmapsLeaveNothingBehind) {
 TEST_F(CaptureTest, TheBitmapIsTakenFromTheMemoryContextBeforeTheClipboardGetsIt) {
   // The simulated clipboard refuses a bitmap that is still selected somewhere,
   // and deleting a selected bitmap is a fault: both would show here.
-  for (int i = 0; i < 1000; ++i) ScreenToClipboard(gdi, clipboard, kOwner, 100, 100, 220, 180);
+  for (int i = 0; i < 1000; ++i) captureScreenToClipboard(gdi, clipboard, kOwner, 100, 100, 220, 180);
   EXPECT_EQ(gdi.faults(), 0);
   EXPECT_EQ(onClipboard().width, 120);
   expectNothingLeft(1);

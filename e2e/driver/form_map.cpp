@@ -4,8 +4,8 @@
 #include "driver/window_finder.h"
 #include "info/about_box.h"
 #include "info/help_box.h"
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "platform/services.h"
 #include "platform/win32/win32_ids.h"
 #include "shell/app.h"
@@ -36,34 +36,34 @@ BOOL CALLBACK matchId(HWND child, LPARAM param) {
 
 }  // namespace
 
-FormSpec formSpec(const std::string& formName) {
+FormLayout formSpec(const std::string& formName) {
   // The window objects only build their layouts here; nothing is loaded, so
   // no service is reached.
   static Services none;
   static App app(none);
   if (formName == "frmMain") return app.frmMain().layout();
-  if (formName == "MoPass") return app.moPass().layout();
-  if (formName == "MoNavi") return app.moNavi().layout();
+  if (formName == "PasswordWindow") return app.passwordWindow().layout();
+  if (formName == "NotesWindow") return app.notesWindow().layout();
   if (formName == "SpotZoom") return app.spotZoom().layout();
   if (formName == "frmAbout") return app.frmAbout().layout();
   if (formName == "frmHelp") return app.frmHelp().layout();
   fail("no window is named " + formName);
 }
 
-int controlId(const FormSpec& layout, const std::string& name, int index) {
+int controlId(const FormLayout& layout, const std::string& name, int index) {
   const int id = win32::controlIdOf(layout, name, index);
   if (id < 0) fail(layout.name + " has no control " + controlName(name, index));
   return id;
 }
 
-int menuCommandId(const FormSpec& layout, const std::string& name) {
+int menuCommandId(const FormLayout& layout, const std::string& name) {
   const int id = win32::menuIdOf(layout, name);
   if (id < 0) fail(layout.name + " has no menu item " + name);
   return id;
 }
 
 FormMap FormMap::wait(const std::string& formName, std::uint32_t pid, double seconds) {
-  FormSpec layout = formSpec(formName);
+  FormLayout layout = formSpec(formName);
   HWND window = waitTopWindow(layout.caption, pid, seconds);
   return FormMap(std::move(layout), window);
 }

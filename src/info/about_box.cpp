@@ -7,19 +7,19 @@
 
 namespace quelby {
 
-FormSpec AboutBox::makeSpec() {
-  FormSpec layout = infoBoxSpec("frmAbout", "About");
+FormLayout AboutBox::makeLayout() {
+  FormLayout layout = infoBoxSpec("frmAbout", "About");
   layout.controls.push_back(iconPicture("picIcon", 240, 240));
 
-  ControlSpec title = plainLabel("lblTitle", -1, 1050, 240, 3165, 240);
+  ControlLayout title = plainLabel("lblTitle", -1, 1050, 240, 3165, 240);
   title.font.points = 9.75;
   layout.controls.push_back(title);
 
-  ControlSpec version = plainLabel("lblVersion", -1, 1080, 480, 3165, 225);
+  ControlLayout version = plainLabel("lblVersion", -1, 1080, 480, 3165, 225);
   version.font.points = 9.75;
   layout.controls.push_back(version);
 
-  ControlSpec description = plainLabel("lblDescription", -1, 840, 840, 3165, 285);
+  ControlLayout description = plainLabel("lblDescription", -1, 840, 840, 3165, 285);
   description.wordWrap = true;
   layout.controls.push_back(description);
 
@@ -52,11 +52,11 @@ void AboutBox::cmdOK_Click() { unload(); }
 void AboutBox::lblURL_DblClick() {
   // The address as the label shows it at this moment.
   const std::string address = form()("lblURL").text();
-  LaunchLink(app_, address);
+  launchLink(app_, address);
 }
 
-std::string AboutBox::RegGetString(RegKey root, std::string_view subKey, std::string_view valueName) {
-  return quelby::RegGetString(*services_.registry, *services_.codePage, root, subKey, valueName);
+std::string AboutBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {
+  return quelby::readRegistryString(*services_.registry, *services_.codePage, root, subKey, valueName);
 }
 
 }  // namespace quelby

@@ -17,13 +17,13 @@ class AboutBox : public Window {
   void cmdOK_Click();
   void lblURL_DblClick();
 
-  std::string RegGetString(RegKey root, std::string_view subKey, std::string_view valueName);
+  std::string readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName);
 
   // "Version " and the three numbers.
   static std::string versionText(int major, int minor, int revision);
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 };

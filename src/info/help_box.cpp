@@ -7,26 +7,26 @@
 
 namespace quelby {
 
-FormSpec HelpBox::makeSpec() {
-  FormSpec layout = infoBoxSpec("frmHelp", "Quelby - Help");
+FormLayout HelpBox::makeLayout() {
+  FormLayout layout = infoBoxSpec("frmHelp", "Quelby - Help");
 
-  ControlSpec runMod = plainLabel("lblRunMod", -1, 120, 120, 4125, 600);
+  ControlLayout runMod = plainLabel("lblRunMod", -1, 120, 120, 4125, 600);
   runMod.wordWrap = true;
   layout.controls.push_back(runMod);
 
-  ControlSpec link0 = linkLabel("lblURL", 0, 1080, 840, 2805, 285);
+  ControlLayout link0 = linkLabel("lblURL", 0, 1080, 840, 2805, 285);
   link0.text = "Goto - Simtelnet FTP Site";
   link0.wordWrap = true;
   layout.controls.push_back(link0);
 
-  ControlSpec link1 = linkLabel("lblURL", 1, 1080, 1080, 2895, 255);
+  ControlLayout link1 = linkLabel("lblURL", 1, 1080, 1080, 2895, 255);
   link1.text = "Goto - Microsoft FTP Site";
   layout.controls.push_back(link1);
 
   layout.controls.push_back(iconPicture("picIcon2", 120, 840));
   addSeparator(layout);
 
-  ControlSpec uninst = plainLabel("lblUninst", -1, 120, 1560, 4095, 705);
+  ControlLayout uninst = plainLabel("lblUninst", -1, 120, 1560, 4095, 705);
   uninst.wordWrap = true;
   layout.controls.push_back(uninst);
 
@@ -50,11 +50,11 @@ void HelpBox::onLoad() {
 void HelpBox::cmdClose_Click() { unload(); }
 
 void HelpBox::lblURL_Click(int index) {
-  LaunchLink(app_, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
+  launchLink(app_, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
 }
 
-std::string HelpBox::RegGetString(RegKey root, std::string_view subKey, std::string_view valueName) {
-  return quelby::RegGetString(*services_.registry, *services_.codePage, root, subKey, valueName);
+std::string HelpBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {
+  return quelby::readRegistryString(*services_.registry, *services_.codePage, root, subKey, valueName);
 }
 
 }  // namespace quelby

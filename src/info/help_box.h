@@ -17,7 +17,7 @@ class HelpBox : public Window {
   void cmdClose_Click();
   void lblURL_Click(int index);
 
-  std::string RegGetString(RegKey root, std::string_view subKey, std::string_view valueName);
+  std::string readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName);
 
   // Three lines at the label's width.
   static constexpr const char* kRunModText =
@@ -25,7 +25,7 @@ class HelpBox : public Window {
       "updates, click either FTP link below.";
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 };

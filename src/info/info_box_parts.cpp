@@ -2,8 +2,8 @@
 
 namespace quelby {
 
-FormSpec infoBoxSpec(const std::string& name, const std::string& caption) {
-  FormSpec layout;
+FormLayout infoBoxSpec(const std::string& name, const std::string& caption) {
+  FormLayout layout;
   layout.name = name;
   layout.caption = caption;
   layout.frame = FrameStyle::FixedDialog;
@@ -19,8 +19,8 @@ FormSpec infoBoxSpec(const std::string& name, const std::string& caption) {
   return layout;
 }
 
-ControlSpec iconPicture(const std::string& name, int left, int top) {
-  ControlSpec c;
+ControlLayout iconPicture(const std::string& name, int left, int top) {
+  ControlLayout c;
   c.name = name;
   c.kind = ControlKind::Picture;
   c.left = left;
@@ -32,8 +32,8 @@ ControlSpec iconPicture(const std::string& name, int left, int top) {
   return c;
 }
 
-ControlSpec plainLabel(const std::string& name, int index, int left, int top, int width, int height) {
-  ControlSpec c;
+ControlLayout plainLabel(const std::string& name, int index, int left, int top, int width, int height) {
+  ControlLayout c;
   c.name = name;
   c.index = index;
   c.kind = ControlKind::Label;
@@ -44,8 +44,8 @@ ControlSpec plainLabel(const std::string& name, int index, int left, int top, in
   return c;
 }
 
-ControlSpec linkLabel(const std::string& name, int index, int left, int top, int width, int height) {
-  ControlSpec c = plainLabel(name, index, left, top, width, height);
+ControlLayout linkLabel(const std::string& name, int index, int left, int top, int width, int height) {
+  ControlLayout c = plainLabel(name, index, left, top, width, height);
   c.foreColor = kLinkColor;
   c.font.face = "MS Sans Serif";
   c.font.points = 8.25;
@@ -53,8 +53,8 @@ ControlSpec linkLabel(const std::string& name, int index, int left, int top, int
   return c;
 }
 
-ControlSpec closeButton(const std::string& name, const std::string& caption) {
-  ControlSpec c;
+ControlLayout closeButton(const std::string& name, const std::string& caption) {
+  ControlLayout c;
   c.name = name;
   c.kind = ControlKind::Button;
   c.left = 3120;
@@ -67,10 +67,10 @@ ControlSpec closeButton(const std::string& name, const std::string& caption) {
   return c;
 }
 
-void addSeparator(FormSpec& layout) {
+void addSeparator(FormLayout& layout) {
   // The white line first, two pixels wide; the grey one drawn over its upper
   // pixel leaves a white pixel below a grey one: the etched look.
-  ControlSpec light;
+  ControlLayout light;
   light.name = "Line2";
   light.kind = ControlKind::Line;
   light.left = 120;
@@ -81,7 +81,7 @@ void addSeparator(FormSpec& layout) {
   light.lineWidth = 2;
   layout.controls.push_back(light);
 
-  ControlSpec shadow = light;
+  ControlLayout shadow = light;
   shadow.name = "Line1";
   shadow.width = 4320 - 120;
   shadow.foreColor = kSeparatorShadow;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/form_spec.h"
+#include "platform/form_layout.h"
 
 namespace quelby {
 
@@ -14,15 +14,15 @@ inline constexpr Color kSeparatorShadow = 0x00808080;
 
 // A fixed dialog frame without minimize or maximize buttons, not in the
 // taskbar, its 4455 x 2670 client area at 2340, 1935 on the screen.
-FormSpec infoBoxSpec(const std::string& name, const std::string& caption);
+FormLayout infoBoxSpec(const std::string& name, const std::string& caption);
 
-ControlSpec iconPicture(const std::string& name, int left, int top);
-ControlSpec plainLabel(const std::string& name, int index, int left, int top, int width, int height);
+ControlLayout iconPicture(const std::string& name, int left, int top);
+ControlLayout plainLabel(const std::string& name, int index, int left, int top, int width, int height);
 // A blue, underlined 8.25-point label that opens an address.
-ControlSpec linkLabel(const std::string& name, int index, int left, int top, int width, int height);
+ControlLayout linkLabel(const std::string& name, int index, int left, int top, int width, int height);
 // The box's one button, pressed by both Enter and Esc.
-ControlSpec closeButton(const std::string& name, const std::string& caption);
+ControlLayout closeButton(const std::string& name, const std::string& caption);
 // Appends the two lines at height 1440 that form the etched separator.
-void addSeparator(FormSpec& layout);
+void addSeparator(FormLayout& layout);
 
 }  // namespace quelby

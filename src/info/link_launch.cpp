@@ -10,27 +10,27 @@
 
 namespace quelby {
 
-std::string RegGetString(Registry& registry, const CodePage& codePage, RegKey root, std::string_view subKey,
+std::string readRegistryString(Registry& registry, const CodePage& codePage, RegKey root, std::string_view subKey,
                          std::string_view valueName) {
   RegKey key = 0;
-  if (registry.regOpenKeyExA(root, codePage.toAnsi(subKey), 0, kRegGetStringAccess, key) != kErrorSuccess)
+  if (registry.regOpenKeyExA(root, codePage.toAnsi(subKey), 0, kRegistryReadAccess, key) != kErrorSuccess)
     return {};
-  std::vector<unsigned char> buffer(kRegGetStringBuffer, 0);
-  std::uint32_t size = kRegGetStringBuffer;
+  std::vector<unsigned char> buffer(kRegistryReadBuffer, 0);
+  std::uint32_t size = kRegistryReadBuffer;
   std::uint32_t type = kRegNone;
   std::string result;
   const long read = registry.regQueryValueExA(key, codePage.toAnsi(valueName), 0, type, buffer.data(), size);
   if (read == kErrorSuccess && type == kRegSz && size > 1) {
     // The size counts the terminating NUL; a size beyond the buffer cannot
     // come with success, but is held to the buffer all the same.
-    const std::uint32_t length = std::min<std::uint32_t>(size, kRegGetStringBuffer) - 1;
+    const std::uint32_t length = std::min<std::uint32_t>(size, kRegistryReadBuffer) - 1;
     result = codePage.fromAnsi(std::string_view(reinterpret_cast<const char*>(buffer.data()), length));
   }
   registry.regCloseKey(key);
   return result;
 }
 
-std::string BrowserLine(std::string_view command, std::string_view address) {
+std::string browserCommandLine(std::string_view command, std::string_view address) {
   constexpr std::string_view kPlaceholder = "%1";
   if (command.empty()) return std::string(address);
   std::string line;
@@ -51,12 +51,12 @@ std::string BrowserLine(std::string_view command, std::string_view address) {
   return line;
 }
 
-void LaunchLink(App& app, const std::string& address) {
+void launchLink(App& app, const std::string& address) {
   Services& services = app.services();
-  std::string command = RegGetString(*services.registry, *services.codePage, kHkeyClassesRoot, kHttpCommandKey, "");
+  std::string command = readRegistryString(*services.registry, *services.codePage, kHkeyClassesRoot, kHttpCommandKey, "");
   if (command.empty())
-    command = RegGetString(*services.registry, *services.codePage, kHkeyClassesRoot, kMarkupCommandKey, "");
-  const std::string line = BrowserLine(command, address);
+    command = readRegistryString(*services.registry, *services.codePage, kHkeyClassesRoot, kMarkupCommandKey, "");
+  const std::string line = browserCommandLine(command, address);
   app.message(line);
   LaunchError error;
   if (!services.launcher->startProcess(line, error))

@@ -14,9 +14,9 @@ class App;
 class CodePage;
 
 // The access mask the command keys are opened with.
-inline constexpr std::uint32_t kRegGetStringAccess = 0xF0063;  // 983139
+inline constexpr std::uint32_t kRegistryReadAccess = 0xF0063;  // 983139
 // The read buffer: a longer text (with its terminating NUL) reads as empty.
-inline constexpr std::uint32_t kRegGetStringBuffer = 256;
+inline constexpr std::uint32_t kRegistryReadBuffer = 256;
 
 inline constexpr const char* kHttpCommandKey = "http\\shell\\open\\command";
 inline constexpr const char* kMarkupCommandKey = "NetscapeMarkup\\shell\\open\\command";
@@ -24,17 +24,17 @@ inline constexpr const char* kMarkupCommandKey = "NetscapeMarkup\\shell\\open\\c
 // The text of a REG_SZ value (an empty name: the key's default value), or
 // the empty text when the key cannot be opened, the value is missing, is of
 // another type or does not fit the buffer. Reports nothing.
-std::string RegGetString(Registry& registry, const CodePage& codePage, RegKey root, std::string_view subKey,
+std::string readRegistryString(Registry& registry, const CodePage& codePage, RegKey root, std::string_view subKey,
                          std::string_view valueName);
 
 // The line that starts the browser on `address`: each "%1" placeholder of the
 // command is replaced by the address; a command without one gets a space and
 // the address appended. An empty command gives the bare address.
-std::string BrowserLine(std::string_view command, std::string_view address);
+std::string browserCommandLine(std::string_view command, std::string_view address);
 
 // Reads the browser's command (the http handler, else the old markup
 // handler), shows the line in a message box, then starts it without waiting.
 // A failed start is shown as "<number> <message text>".
-void LaunchLink(App& app, const std::string& address);
+void launchLink(App& app, const std::string& address);
 
 }  // namespace quelby

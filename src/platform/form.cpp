@@ -6,7 +6,7 @@ namespace quelby {
 
 // ---------------------------------------------------------------- Control
 
-Control::Control(Form& form, ControlSpec layout)
+Control::Control(Form& form, ControlLayout layout)
     : form_(form),
       layout_(std::move(layout)),
       text_(layout_.text),
@@ -127,14 +127,14 @@ void Control::fireMouseMove(float x, float y) {
 
 // ---------------------------------------------------------------- MenuItem
 
-MenuItem::MenuItem(Form& form, MenuSpec layout, MenuItem* parent)
+MenuItem::MenuItem(Form& form, MenuLayout layout, MenuItem* parent)
     : form_(form), layout_(std::move(layout)), parent_(parent) {
   for (auto& child : layout_.items) items_.push_back(std::make_unique<MenuItem>(form_, child, this));
 }
 
 // ---------------------------------------------------------------- Form
 
-Form::Form(FormSpec layout, Ui& ui, Loop& loop) : layout_(std::move(layout)), caption_(layout_.caption) {
+Form::Form(FormLayout layout, Ui& ui, Loop& loop) : layout_(std::move(layout)), caption_(layout_.caption) {
   for (const auto& cs : layout_.controls) {
     if (cs.kind == ControlKind::Timer) {
       const std::string name = cs.name;

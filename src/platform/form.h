@@ -1,6 +1,6 @@
 // Retained windows and controls.
 //
-// A Form is built from a FormSpec. It keeps the state of every control (text,
+// A Form is built from a FormLayout. It keeps the state of every control (text,
 // enabled, visible, colours, items, checked) and hands each change to its
 // FormPeer, the platform's side of the window, only when the value really
 // changes, so re-applying an unchanged view never touches the real window.
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/form_spec.h"
+#include "platform/form_layout.h"
 #include "platform/loop.h"
 #include "platform/types.h"
 
@@ -29,9 +29,9 @@ enum class Prop { Text, Enabled, Visible, BackColor, ForeColor, Checked, Items, 
 
 class Control {
  public:
-  Control(Form& form, ControlSpec layout);
+  Control(Form& form, ControlLayout layout);
 
-  const ControlSpec& layout() const { return layout_; }
+  const ControlLayout& layout() const { return layout_; }
   const std::string& name() const { return layout_.name; }
   int index() const { return layout_.index; }
   ControlKind kind() const { return layout_.kind; }
@@ -82,7 +82,7 @@ class Control {
   void changed(Prop prop);
 
   Form& form_;
-  ControlSpec layout_;
+  ControlLayout layout_;
   std::string text_;
   bool enabled_;
   bool visible_;
@@ -96,7 +96,7 @@ class Control {
 
 class MenuItem {
  public:
-  MenuItem(Form& form, MenuSpec layout, MenuItem* parent);
+  MenuItem(Form& form, MenuLayout layout, MenuItem* parent);
   const std::string& name() const { return layout_.name; }
   const std::string& caption() const { return layout_.caption; }
   bool isSeparator() const { return layout_.caption == "-"; }
@@ -110,7 +110,7 @@ class MenuItem {
 
  private:
   Form& form_;
-  MenuSpec layout_;
+  MenuLayout layout_;
   MenuItem* parent_;
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
@@ -157,12 +157,12 @@ class Ui {
 
 class Form {
  public:
-  Form(FormSpec layout, Ui& ui, Loop& loop);
+  Form(FormLayout layout, Ui& ui, Loop& loop);
   ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  const FormSpec& layout() const { return layout_; }
+  const FormLayout& layout() const { return layout_; }
   const std::string& name() const { return layout_.name; }
 
   // The control `name` (index -1 for a single control). Throws for an unknown name.
@@ -226,7 +226,7 @@ class Form {
  private:
   MenuItem* findMenu(std::vector<std::unique_ptr<MenuItem>>& list, const std::string& name);
 
-  FormSpec layout_;
+  FormLayout layout_;
   std::string caption_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::map<std::pair<std::string, int>, Control*> byName_;

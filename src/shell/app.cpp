@@ -2,8 +2,8 @@
 
 #include "info/about_box.h"
 #include "info/help_box.h"
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "platform/loop.h"
 #include "shell/main_window.h"
 #include "zoom/spot_zoom.h"
@@ -12,8 +12,8 @@ namespace quelby {
 
 App::App(Services& services) : services_(services) {
   main_ = std::make_unique<MainWindow>(*this, services_);
-  pass_ = std::make_unique<MoPass>(*this, services_);
-  navi_ = std::make_unique<MoNavi>(*this, services_);
+  pass_ = std::make_unique<PasswordWindow>(*this, services_);
+  navi_ = std::make_unique<NotesWindow>(*this, services_);
   zoom_ = std::make_unique<SpotZoom>(*this, services_);
   about_ = std::make_unique<AboutBox>(*this, services_);
   help_ = std::make_unique<HelpBox>(*this, services_);

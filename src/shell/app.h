@@ -15,8 +15,8 @@ namespace quelby {
 
 class Window;
 class MainWindow;
-class MoPass;
-class MoNavi;
+class PasswordWindow;
+class NotesWindow;
 class SpotZoom;
 class AboutBox;
 class HelpBox;
@@ -35,8 +35,8 @@ class App {
   void start();
 
   MainWindow& frmMain() { return *main_; }
-  MoPass& moPass() { return *pass_; }
-  MoNavi& moNavi() { return *navi_; }
+  PasswordWindow& passwordWindow() { return *pass_; }
+  NotesWindow& notesWindow() { return *navi_; }
   SpotZoom& spotZoom() { return *zoom_; }
   AboutBox& frmAbout() { return *about_; }
   HelpBox& frmHelp() { return *help_; }
@@ -56,8 +56,8 @@ class App {
  private:
   Services& services_;
   std::unique_ptr<MainWindow> main_;
-  std::unique_ptr<MoPass> pass_;
-  std::unique_ptr<MoNavi> navi_;
+  std::unique_ptr<PasswordWindow> pass_;
+  std::unique_ptr<NotesWindow> navi_;
   std::unique_ptr<SpotZoom> zoom_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<HelpBox> help_;

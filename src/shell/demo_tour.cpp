@@ -1,10 +1,10 @@
 // The demo tour: Help > Demo opens the notes window as a comment window at
 // the bottom-right corner and, five seconds apart, explains each tool while
 // it opens and closes the zoom and password windows in turn. The tour's
-// state (DemoStep) and its timer (Timer1, 5000 ms) belong to the main window;
+// state (demoStep) and its timer (Timer1, 5000 ms) belong to the main window;
 // unloading the main window stops the tour where it is.
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
 #include "zoom/spot_zoom.h"
@@ -15,44 +15,44 @@ namespace {
 
 // Writing into the notes window reaches its single instance: a window the
 // user closed during the tour is loaded again (without being shown).
-Control& commentLabel(App& app) { return app.moNavi().form()("lblCmnt"); }
-Control& removeCheck(App& app) { return app.moNavi().form()("RemoveCheck"); }
+Control& commentLabel(App& app) { return app.notesWindow().form()("lblCmnt"); }
+Control& removeCheck(App& app) { return app.notesWindow().form()("RemoveCheck"); }
 
 }  // namespace
 
 void MainWindow::menuDemo_Click() {
-  DemoStep_ = 1;
+  demoStep_ = 1;
   // Enabling the timer, also one that runs from an earlier tour, starts a
   // fresh 5000 ms period: every run gets its full five seconds a step.
   form().timer("Timer1").setEnabled(true);
-  app_.moNavi().show();
-  app_.moNavi().ViewFrameFind();
+  app_.notesWindow().show();
+  app_.notesWindow().showNoteView();
   removeCheck(app_).setVisible(false);
   commentLabel(app_).setText("This is Demo how to use Quelby.");
 }
 
 void MainWindow::Timer1_Timer() {
-  switch (DemoStep_) {
+  switch (demoStep_) {
     case 1:
       commentLabel(app_).setText("This Comment Window is Demo for Navigation.");
-      DemoStep_ = 2;
+      demoStep_ = 2;
       break;
     case 2:
       app_.spotZoom().show();
       commentLabel(app_).setText("This is Demo for Zoom");
-      DemoStep_ = 3;
+      demoStep_ = 3;
       break;
     case 3:
       app_.spotZoom().unload();
-      app_.moPass().show();
+      app_.passwordWindow().show();
       commentLabel(app_).setText("This is Demo for Password");
-      DemoStep_ = 4;
+      demoStep_ = 4;
       break;
     case 4:
-      app_.moPass().unload();
+      app_.passwordWindow().unload();
       removeCheck(app_).setVisible(true);
       commentLabel(app_).setText("");
-      app_.moNavi().unload();
+      app_.notesWindow().unload();
       if (isLoaded()) form().timer("Timer1").setEnabled(false);
       break;
     default:

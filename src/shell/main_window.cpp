@@ -4,8 +4,8 @@
 
 #include "info/about_box.h"
 #include "info/help_box.h"
-#include "notes/mo_navi.h"
-#include "password/mo_pass.h"
+#include "notes/notes_window.h"
+#include "password/password_window.h"
 #include "platform/screen.h"
 #include "shell/app.h"
 #include "shell/notify_rec.h"
@@ -18,9 +18,9 @@ namespace {
 constexpr Color kMainBackground = 0x00E0E0E0;
 
 // One launcher group: a frame holding the picture button, its title and its description.
-void addGroup(FormSpec& layout, int index, int left, int top, const char* image, const char* title,
+void addGroup(FormLayout& layout, int index, int left, int top, const char* image, const char* title,
               const char* description, bool visible) {
-  ControlSpec group;
+  ControlLayout group;
   group.name = "cmdGrp";
   group.index = index;
   group.kind = ControlKind::Frame;
@@ -32,7 +32,7 @@ void addGroup(FormSpec& layout, int index, int left, int top, const char* image,
   group.visible = visible;
   layout.controls.push_back(group);
 
-  ControlSpec button;
+  ControlLayout button;
   button.name = "cmdTool";
   button.index = index;
   button.kind = ControlKind::PictureButton;
@@ -45,7 +45,7 @@ void addGroup(FormSpec& layout, int index, int left, int top, const char* image,
   button.image = image;
   layout.controls.push_back(button);
 
-  ControlSpec heading;
+  ControlLayout heading;
   heading.name = "Title";
   heading.index = index;
   heading.kind = ControlKind::Label;
@@ -62,7 +62,7 @@ void addGroup(FormSpec& layout, int index, int left, int top, const char* image,
   heading.backColor = kMainBackground;
   layout.controls.push_back(heading);
 
-  ControlSpec label;
+  ControlLayout label;
   label.name = "Label";
   label.index = index;
   label.kind = ControlKind::Label;
@@ -80,8 +80,8 @@ void addGroup(FormSpec& layout, int index, int left, int top, const char* image,
   layout.controls.push_back(label);
 }
 
-MenuSpec leaf(const char* name, const char* caption) {
-  MenuSpec item;
+MenuLayout leaf(const char* name, const char* caption) {
+  MenuLayout item;
   item.name = name;
   item.caption = caption;
   return item;
@@ -89,8 +89,8 @@ MenuSpec leaf(const char* name, const char* caption) {
 
 }  // namespace
 
-FormSpec MainWindow::makeSpec() {
-  FormSpec layout;
+FormLayout MainWindow::makeLayout() {
+  FormLayout layout;
   layout.name = "frmMain";
   layout.caption = "Quelby - Utility for Windows ";
   layout.frame = FrameStyle::Sizable;
@@ -107,7 +107,7 @@ FormSpec MainWindow::makeSpec() {
   addGroup(layout, 2, 120, 2400, "icon.notes", "Navigation", "Navigate each step by showing comment", true);
   addGroup(layout, 3, 3600, 2040, "icon.shortcut", "Shortcut", "Label3", false);
 
-  ControlSpec picture;
+  ControlLayout picture;
   picture.name = "Picture1";
   picture.kind = ControlKind::Picture;
   picture.left = 3600;
@@ -118,7 +118,7 @@ FormSpec MainWindow::makeSpec() {
   picture.backColor = kMainBackground;
   layout.controls.push_back(picture);
 
-  ControlSpec store;
+  ControlLayout store;
   store.name = "cmdTool";
   store.index = 4;
   store.kind = ControlKind::PictureButton;
@@ -131,7 +131,7 @@ FormSpec MainWindow::makeSpec() {
   layout.controls.push_back(store);
 
   // Below the visible client area: its window handle receives the tray callbacks.
-  ControlSpec notifier;
+  ControlLayout notifier;
   notifier.name = "picNotifier";
   notifier.kind = ControlKind::Picture;
   notifier.left = 4800;
@@ -140,7 +140,7 @@ FormSpec MainWindow::makeSpec() {
   notifier.height = 495;
   layout.controls.push_back(notifier);
 
-  ControlSpec timer;
+  ControlLayout timer;
   timer.name = "Timer1";
   timer.kind = ControlKind::Timer;
   timer.interval = 5000;
@@ -148,14 +148,14 @@ FormSpec MainWindow::makeSpec() {
   layout.controls.push_back(timer);
 
   layout.menus = {
-      MenuSpec{"menuTool", "&Tools", true,
+      MenuLayout{"menuTool", "&Tools", true,
                {leaf("menuZoom", "&Zoom"), leaf("menuPass", "&Password"),
                 leaf("menuNavi", "&Navigation"), leaf("menuLine1", "-"),
                 leaf("menuClose", "&Close")}},
-      MenuSpec{"menuHelp", "&Help", true,
+      MenuLayout{"menuHelp", "&Help", true,
                {leaf("menuDemo", "&Demo"), leaf("menuHelpHelp", "&Help"),
                 leaf("menuLine2", "-"), leaf("menuAbout", "&About Quelby")}},
-      MenuSpec{"mnuPopMenu", "Menu", false,
+      MenuLayout{"mnuPopMenu", "Menu", false,
                {leaf("mnuPopMenuShow", "&Show"), leaf("menuLine3", "-"),
                 leaf("mnuPopMenuExit", "E&xit")}},
   };
@@ -181,7 +181,7 @@ void MainWindow::wire(Form& form) {
 
 void MainWindow::onLoad() {
   Form& f = form();
-  DemoStep_ = 0;
+  demoStep_ = 0;
   notifyRec_ = makeNotifyRec(static_cast<std::uint32_t>(f.controlHandle("picNotifier")), f.iconHandle(), kAppTitle);
   addTrayIcon();
   services_.shell->setTaskVisible(false);
@@ -203,10 +203,10 @@ void MainWindow::cmdTool_Click(int index) {
       app_.spotZoom().show();
       break;
     case 1:
-      app_.moPass().show();
+      app_.passwordWindow().show();
       break;
     case 2:
-      app_.moNavi().show();
+      app_.notesWindow().show();
       break;
     case 4:
       break;
@@ -243,12 +243,12 @@ void MainWindow::menuZoom_Click() {
 }
 
 void MainWindow::menuPass_Click() {
-  app_.moPass().show();
+  app_.passwordWindow().show();
   if (isLoaded()) form().hide();
 }
 
 void MainWindow::menuNavi_Click() {
-  app_.moNavi().show();
+  app_.notesWindow().show();
   if (isLoaded()) form().hide();
 }
 

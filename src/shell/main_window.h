@@ -28,7 +28,7 @@ class MainWindow : public Window {
   void Timer1_Timer();
 
   // The demo tour's step: 0 until the first tour, then 1 to 4.
-  std::int16_t DemoStep() const { return DemoStep_; }
+  std::int16_t demoStep() const { return demoStep_; }
 
   const NotifyRec& notifyRec() const { return notifyRec_; }
   bool notifierBusy() const { return notifierBusy_; }
@@ -38,7 +38,7 @@ class MainWindow : public Window {
   static constexpr const char* kZoomHint = "To quit Zoom, place the cursor to\rthe left edge of the window";
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
   void onUnload() override;
@@ -49,7 +49,7 @@ class MainWindow : public Window {
   NotifyRec notifyRec_{};
   bool notifierBusy_ = false;
   std::int32_t notifierMsg_ = 0;
-  std::int16_t DemoStep_ = 0;
+  std::int16_t demoStep_ = 0;
 };
 
 }  // namespace quelby

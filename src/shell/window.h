@@ -38,10 +38,10 @@ class Window {
   Form& form();
   // The window's layout, as loading builds it; the end-to-end driver finds
   // the real window's controls through it.
-  FormSpec layout() { return makeSpec(); }
+  FormLayout layout() { return makeLayout(); }
 
  protected:
-  virtual FormSpec makeSpec() = 0;
+  virtual FormLayout makeLayout() = 0;
   // Connects the handlers of a freshly created form.
   virtual void wire(Form& form) = 0;
   virtual void onLoad() {}

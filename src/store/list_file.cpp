@@ -2,12 +2,12 @@
 
 namespace quelby {
 
-void FieldToEntry(const EntryTable& stored, EntryTable& working) {
+void storedToWorking(const EntryTable& stored, EntryTable& working) {
   for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c) working.cell(r, c) = storedToWorking(stored.cell(r, c));
+    for (int c = 1; c <= kColumns; ++c) working.cell(r, c) = cellToWorkingText(stored.cell(r, c));
 }
 
-void EntryToField(const EntryTable& working, EntryTable& stored, CopyMode mode) {
+void workingToStored(const EntryTable& working, EntryTable& stored, CopyMode mode) {
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kColumns; ++c) {
       const std::string& cell = working.cell(r, c);
@@ -61,7 +61,7 @@ bool writeRaw(Files& files, const std::string& path, const RawRows& raw, std::st
   return files.replace(path, writeRecords(image, raw), error);
 }
 
-bool DataToField(Files& files, const CodePage& codePage, const std::string& path, EntryTable& stored,
+bool readStoredTable(Files& files, const CodePage& codePage, const std::string& path, EntryTable& stored,
                  std::string& error) {
   RawRows raw;
   if (!readRaw(files, path, raw, error)) return false;
@@ -69,7 +69,7 @@ bool DataToField(Files& files, const CodePage& codePage, const std::string& path
   return true;
 }
 
-bool FieldToData(Files& files, const CodePage& codePage, const std::string& path, const EntryTable& stored,
+bool writeStoredTable(Files& files, const CodePage& codePage, const std::string& path, const EntryTable& stored,
                  std::string& error) {
   return writeRaw(files, path, storedToRaw(stored, codePage), error);
 }

@@ -28,11 +28,11 @@ struct StoreResult {
   std::string message;
 };
 
-// Builds every cell of `working` from `stored` (storedToWorking).
-void FieldToEntry(const EntryTable& stored, EntryTable& working);
+// Builds every cell of `working` from `stored` (cellToWorkingText).
+void storedToWorking(const EntryTable& stored, EntryTable& working);
 
 // Copies cells of `working` into `stored`. The comparison with empty is exact.
-void EntryToField(const EntryTable& working, EntryTable& stored, CopyMode mode);
+void workingToStored(const EntryTable& working, EntryTable& stored, CopyMode mode);
 
 // Stored cells (UTF-8, full width) from raw fields, through the code page.
 EntryTable rawToStored(const RawRows& raw, const CodePage& codePage);
@@ -43,14 +43,14 @@ RawRows storedToRaw(const EntryTable& stored, const CodePage& codePage);
 // Reads records 10 to 33 of `path` into `stored`; a missing file is created
 // empty and reads as 24 empty rows. On failure `stored` is unchanged and
 // `error` holds "<Call>(<file>): <reason>".
-bool DataToField(Files& files, const CodePage& codePage, const std::string& path, EntryTable& stored,
+bool readStoredTable(Files& files, const CodePage& codePage, const std::string& path, EntryTable& stored,
                  std::string& error);
 
 // Writes `stored` to records 10 to 33 of `path`: builds the whole new image
 // (the file's other bytes kept, a new file zero-filled in records 1 to 9 and
 // 16896 bytes long) and replaces the file in one step. On failure the file is
 // as it was.
-bool FieldToData(Files& files, const CodePage& codePage, const std::string& path, const EntryTable& stored,
+bool writeStoredTable(Files& files, const CodePage& codePage, const std::string& path, const EntryTable& stored,
                  std::string& error);
 
 // The same two file steps on raw fields, for stores that encode a column

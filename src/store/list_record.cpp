@@ -17,12 +17,12 @@ std::string trimSpaces(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string storedToWorking(std::string_view stored) {
+std::string cellToWorkingText(std::string_view stored) {
   if (!stored.empty() && stored.front() == '\0') return {};
   return trimSpaces(stored);
 }
 
-bool fieldIsEmpty(std::string_view field) { return storedToWorking(field).empty(); }
+bool fieldIsEmpty(std::string_view field) { return cellToWorkingText(field).empty(); }
 
 RawRows readRecords(std::string_view image) {
   RawRows rows;

@@ -35,7 +35,7 @@ std::string trimSpaces(std::string_view text);
 
 // The working-table text of a stored cell: empty when its first character is
 // NUL, otherwise the cell with its leading and trailing spaces removed.
-std::string storedToWorking(std::string_view stored);
+std::string cellToWorkingText(std::string_view stored);
 
 // True when a field holds nothing: its first byte is 0, or it has only spaces.
 bool fieldIsEmpty(std::string_view field);

@@ -5,7 +5,7 @@ namespace quelby {
 StoreResult NotesStore::load() {
   EntryTable read;
   std::string error;
-  if (!DataToField(files_, codePage_, kDataFile, read, error)) {
+  if (!readStoredTable(files_, codePage_, kDataFile, read, error)) {
     // The tables keep what they held; nothing is saved over the unread file.
     loadFailed_ = true;
     return {false, std::string("The notes file ") + kDataFile +
@@ -14,16 +14,16 @@ StoreResult NotesStore::load() {
   }
   loadFailed_ = false;
   stored_ = std::move(read);
-  FieldToEntry(stored_, working_);
+  storedToWorking(stored_, working_);
   return {};
 }
 
 StoreResult NotesStore::save(const std::string& path) {
   if (loadFailed_) return {false, {}};
   const EntryTable before = stored_;
-  EntryToField(working_, stored_, CopyMode::EveryCell);
+  workingToStored(working_, stored_, CopyMode::EveryCell);
   std::string error;
-  if (!FieldToData(files_, codePage_, path, stored_, error)) {
+  if (!writeStoredTable(files_, codePage_, path, stored_, error)) {
     stored_ = before;
     return {false, "The notes could not be saved to " + path +
                        ". Your change stays in the window and the next change saves again.\n\n" + error};

@@ -2,7 +2,7 @@
 //
 // The tables live as long as the store object (the notes window object, for
 // the whole process); load() fills them again at every opening of the window.
-// Column 5 is plain text. ListToData (the notes window) runs:
+// Column 5 is plain text. saveLists (the notes window) runs:
 //
 //   StoreResult b = store.saveBackup();   // working table still unchanged
 //   ... set columns 1 and 5 of store.working() from the lists ...
@@ -33,15 +33,15 @@ class NotesStore {
   const EntryTable& working() const { return working_; }
   const EntryTable& stored() const { return stored_; }
 
-  // DataToField "navilist.dat" then FieldToEntry. A missing file is created
+  // readStoredTable "navilist.dat" then storedToWorking. A missing file is created
   // empty and is no failure. When the file cannot be read, both tables keep
   // what they held, ok is false, the message says why, and the saves write
   // nothing until a later load succeeds.
   StoreResult load();
 
-  // EntryToField with every cell, then FieldToData to "navilist.bak".
+  // workingToStored with every cell, then writeStoredTable to "navilist.bak".
   StoreResult saveBackup() { return save(kBackupFile); }
-  // EntryToField with every cell, then FieldToData to "navilist.dat".
+  // workingToStored with every cell, then writeStoredTable to "navilist.dat".
   StoreResult saveData() { return save(kDataFile); }
 
   // A failed save leaves the file wholly old, the working table as it is and

@@ -44,7 +44,7 @@ StoreResult PasswordStore::load() {
       // A plain password is read as text and sealed at the next save, unless
       // it is too long to be sealed: then it is kept as it is, like a value
       // that cannot be read, so that no save ever fails on it.
-      if (passwordFits(storedToWorking(stored_.cell(r, kPasswordColumn)))) continue;
+      if (passwordFits(cellToWorkingText(stored_.cell(r, kPasswordColumn)))) continue;
       why = "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
             " bytes and cannot be protected.";
     } else if (sealer_.open(field, password, why)) {
@@ -57,7 +57,7 @@ StoreResult PasswordStore::load() {
     stored_.cell(r, kPasswordColumn).clear();
     if (unreadableCount++ == 0) firstReason = why;
   }
-  FieldToEntry(stored_, working_);
+  storedToWorking(stored_, working_);
   if (unreadableCount == 0) return {};
   return {true, "The passwords of " + std::to_string(unreadableCount) +
                     (unreadableCount == 1 ? " entry" : " entries") +
@@ -68,7 +68,7 @@ StoreResult PasswordStore::load() {
 bool PasswordStore::encode(const EntryTable& stored, RawRows& raw, std::string& error) {
   raw = storedToRaw(stored, codePage_);
   for (int r = 1; r <= kRows; ++r) {
-    const std::string password = storedToWorking(stored.cell(r, kPasswordColumn));
+    const std::string password = cellToWorkingText(stored.cell(r, kPasswordColumn));
     std::string& field = raw[r - 1][kPasswordColumn - 1];
     if (password.empty()) {
       // Nothing entered: an unreadable sealed value goes back byte for byte.
@@ -85,7 +85,7 @@ bool PasswordStore::encode(const EntryTable& stored, RawRows& raw, std::string& 
   return true;
 }
 
-StoreResult PasswordStore::SaveData() {
+StoreResult PasswordStore::save() {
   if (loadFailed_) return {false, {}};
   const EntryTable before = stored_;
   RawRows backup;
@@ -93,7 +93,7 @@ StoreResult PasswordStore::SaveData() {
   std::string error;
   if (!encode(stored_, backup, error)) return {false, saveFailure("passwords", kBackupFile, error)};
   // Every cell, so that a cleared entry or password is cleared in the file.
-  EntryToField(working_, stored_, CopyMode::EveryCell);
+  workingToStored(working_, stored_, CopyMode::EveryCell);
   if (!encode(stored_, data, error)) {
     stored_ = before;
     return {false, saveFailure("passwords", kDataFile, error)};
@@ -111,7 +111,7 @@ StoreResult PasswordStore::SaveData() {
                                detail)};
   }
   for (int r = 1; r <= kRows; ++r)
-    if (unreadable_[r - 1] && !storedToWorking(stored_.cell(r, kPasswordColumn)).empty()) {
+    if (unreadable_[r - 1] && !cellToWorkingText(stored_.cell(r, kPasswordColumn)).empty()) {
       unreadable_[r - 1] = false;
       reasons_[r - 1].clear();
       sealedBytes_[r - 1].clear();

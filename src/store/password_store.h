@@ -1,6 +1,6 @@
 // The password typer's store: "palist.dat" and its backup "palist.bak".
 //
-// The window (MoPass) owns one PasswordStore for the process. Its tables start
+// The window (PasswordWindow) owns one PasswordStore for the process. Its tables start
 // empty; load() fills them again at every load of the window. Column 5 holds
 // the password in plain text in both tables; in the files it is sealed
 // (store/password_seal.h). Usage:
@@ -8,7 +8,7 @@
 //   StoreResult r = store.load();            // in the window's load event
 //   if (!r.message.empty()) app.warn(r.message);
 //   ... edit store.working() ...
-//   r = store.SaveData();                    // after every change
+//   r = store.save();                    // after every change
 //   if (!r.message.empty()) app.warn(r.message);
 #pragma once
 
@@ -38,15 +38,15 @@ class PasswordStore {
   const EntryTable& working() const { return working_; }
   const EntryTable& stored() const { return stored_; }
 
-  // DataToField "palist.dat" then FieldToEntry. A missing file is created
+  // readStoredTable "palist.dat" then storedToWorking. A missing file is created
   // empty. A sealed password that cannot be opened leaves its working cell
   // empty and marks the row unreadable(); its stored bytes are kept exactly.
   // When the file cannot be read, both tables are empty, ok is false, the
-  // message says why, and SaveData writes nothing until a later load succeeds.
+  // message says why, and save() writes nothing until a later load succeeds.
   StoreResult load();
 
   // The save with backup: the stored table (the state before the change) to
-  // "palist.bak", then EntryToField with every cell (a cleared cell is
+  // "palist.bak", then workingToStored with every cell (a cleared cell is
   // cleared), then the stored table to "palist.dat". Each file is replaced
   // in one step; a failure leaves each file wholly old or wholly new, restores
   // the stored table, keeps the working table and returns a message naming
@@ -54,7 +54,7 @@ class PasswordStore {
   // written (the change is kept) and ok is false with a message naming the
   // backup. After a failed load it writes nothing and returns ok false with
   // an empty message (the load's message already told the user).
-  StoreResult SaveData();
+  StoreResult save();
 
   // True when row `row` (1 to 24) holds a sealed password this program cannot
   // read (or a plain one too long to be sealed). Its bytes are written back unchanged at every save until the user

@@ -4,7 +4,7 @@
 
 namespace quelby {
 
-void ScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
+void captureScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
                        std::int32_t right, std::int32_t bottom) {
   const int width = right - left;
   const int height = bottom - top;

@@ -13,7 +13,7 @@ namespace quelby {
 // the clipboard, opened for `owner`, as its only content. Pixels outside the
 // screen are black. When the clipboard refuses the bitmap it is deleted: no
 // context or bitmap outlives the call.
-void ScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
+void captureScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
                        std::int32_t right, std::int32_t bottom);
 
 // A picture the clipboard holds: its format and the clipboard's handle.

@@ -11,8 +11,8 @@
 
 namespace quelby {
 
-FormSpec SpotZoom::makeSpec() {
-  FormSpec layout;
+FormLayout SpotZoom::makeLayout() {
+  FormLayout layout;
   layout.name = "SpotZoom";
   layout.caption = "SpotZoom";
   layout.frame = FrameStyle::None;
@@ -27,7 +27,7 @@ FormSpec SpotZoom::makeSpec() {
   layout.left = 6795;
   layout.top = 6120;
 
-  ControlSpec picture;
+  ControlLayout picture;
   picture.name = "Picture1";
   picture.kind = ControlKind::Picture;
   picture.left = 0;
@@ -37,7 +37,7 @@ FormSpec SpotZoom::makeSpec() {
   picture.border = true;
   layout.controls.push_back(picture);
 
-  ControlSpec timer;
+  ControlLayout timer;
   timer.name = "tmrZoom";
   timer.kind = ControlKind::Timer;
   timer.interval = 300;
@@ -103,7 +103,7 @@ void SpotZoom::tmrZoom_Timer() {
 
   Gdi& gdi = *services_.gdi;
   Clipboard& clipboard = *services_.clipboard;
-  ScreenToClipboard(gdi, clipboard, clipboardOwner(f), plan.capture.left, plan.capture.top, plan.capture.right,
+  captureScreenToClipboard(gdi, clipboard, clipboardOwner(f), plan.capture.left, plan.capture.top, plan.capture.right,
                     plan.capture.bottom);
 
   // With no picture on the clipboard (or the clipboard held by another

@@ -29,7 +29,7 @@ class SpotZoom : public Window {
   void tmrZoom_Timer();
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/sim/sim_files.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/notes_store.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/password_seal.h"
 #include "store/password_store.h"
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PasswordStore store(w.files, w.codePage, w.protection);
   check(store.load().ok);
   if (isSealed(field) && store.unreadable(1)) {
-    check(store.SaveData().ok);
+    check(store.save().ok);
     check(w.files.content(PasswordStore::kDataFile).compare(rowOffset(1) + 186, 300, field) == 0);
   }
   return 0;

@@ -1,201 +1,46 @@
-// The simulated desktop: a stack of top-level windows in Z order (the
-// program's own and foreign ones that tests add), the active window, the
-// screen's metrics, and the forms' simulated peers.
+// The desktop services over the simulated window stack, and the simulated
+// ANSI code page (Windows-1252).
 #pragma once
 
-#include <cstdint>
-#include <deque>
 #include <functional>
-#include <list>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "platform/form.h"
-#include "platform/screen.h"
-#include "platform/sim/sim_loop.h"
+#include "platform/codepage.h"
+#include "platform/desktop.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 
-inline constexpr std::uint32_t kWsVisible = 0x10000000;
-inline constexpr std::uint32_t kWsMinimize = 0x20000000;
-inline constexpr std::uint32_t kWsBorder = 0x00800000;
-inline constexpr std::uint32_t kWsDlgFrame = 0x00400000;
-inline constexpr std::uint32_t kWsCaption = kWsBorder | kWsDlgFrame;
-inline constexpr std::uint32_t kWsPopup = 0x80000000;
-inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
-inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
-inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
-
-class SimFormPeer;
-class SimGdi;
-
-// What a picture area shows: its drawing surface inside the border, in pixels.
-struct SimSurface {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row; kSimBlank where nothing was painted
-  int paints = 0;
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-inline constexpr std::uint32_t kSimBlank = 0xFF000000u;
-
-// One top-level window of the simulated desktop.
-struct SimWindow {
-  Handle handle = 0;
-  std::string title;
-  std::uint32_t style = 0;
-  bool topMost = false;
-  bool foreign = true;          // false for the program's own windows
-  SimFormPeer* peer = nullptr;  // the program's own windows
-  TwipRect rect;
-  bool visible() const { return (style & kWsVisible) != 0; }
-  bool minimized() const { return (style & kWsMinimize) != 0; }
-  // A window that is never activated by the system passing the activation on.
-  bool refusesActivation() const;
-};
-
-class SimScreen : public Screen {
+class SimCodePage : public CodePage {
  public:
-  int twipsPerPixelX() const override { return tppX; }
-  int twipsPerPixelY() const override { return tppY; }
-  int widthTwips() const override { return widthPixels * tppX; }
-  int heightTwips() const override { return heightPixels * tppY; }
-  int tppX = 15;
-  int tppY = 15;
-  int widthPixels = 1280;
-  int heightPixels = 800;
+  std::string toAnsi(std::string_view utf8) const override;
+  std::string fromAnsi(std::string_view ansi) const override;
 };
 
-class SimDesktop : public Ui {
+class SimDesktop : public Desktop {
  public:
-  SimDesktop(SimLoop& loop, SimScreen& screen);
-  ~SimDesktop() override;
+  SimDesktop(SimUi& desktop, const CodePage& codePage) : desktop_(desktop), codePage_(codePage) {}
 
-  std::unique_ptr<FormPeer> createPeer(Form& form) override;
+  Handle getWindow(Handle window, unsigned command) override;
+  std::int32_t getWindowLongA(Handle window, int index) override;
+  int getWindowTextLengthA(Handle window) override;
+  int getWindowTextA(Handle window, char* buffer, int size) override;
+  bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
+  Handle foregroundWindow() override { return desktop_.active(); }
+  bool setForegroundWindow(Handle window) override;
+  bool hasKeyboardFocus(Handle window) override;
+  bool isOwnWindow(Handle window) override;
+  bool isWindow(Handle window) override { return desktop_.find(window) != nullptr; }
 
-  // Windows in Z order, topmost first. Topmost windows stay above the others.
-  const std::list<SimWindow>& windows() const { return windows_; }
-  SimWindow* find(Handle handle);
-  // A foreign window, placed on top (or at the bottom).
-  Handle addForeign(const std::string& title, std::uint32_t style = kWsVisible | kWsCaption, bool onTop = true);
-  void removeWindow(Handle handle);
-  void setTitle(Handle handle, const std::string& title);
-  // Activates and raises a window, as a user's click on it does.
-  void activate(Handle handle);
-  void raise(Handle handle);
-  Handle active() const { return active_; }
-  Handle topWindow() const;
-  // Handle of the window below `handle` in Z order, or 0.
-  Handle below(Handle handle) const;
-  // Whether minimizing a window passes the activation to the next window below,
-  // as Windows does (true) or leaves it where it was, as Wine does (false).
-  bool passActivationOnMinimize = true;
-  // The pictures that paintPicture draws from.
-  SimGdi* gdi = nullptr;
-
-  // The program's windows by form name (only loaded ones).
-  SimFormPeer* peerOf(const std::string& formName);
-  std::vector<SimFormPeer*> peers() const;
-  int liveWindows() const { return static_cast<int>(windows_.size()); }
-
-  // Outer frame thickness added to a client size, in twips.
-  TwipRect frameExtra(const FormSpec& layout) const;
-
-  Handle newHandle() { return nextHandle_ += 4; }
-  SimLoop& loop() { return loop_; }
-  SimScreen& screen() { return screen_; }
-
-  // Called by peers.
-  void attach(SimWindow window);
-  void detach(Handle handle);
-  void minimized(Handle handle);
+  // Runs before each title read, with the window about to be read: lets a test
+  // make a window vanish in the middle of a walk.
+  std::function<void(Handle)> beforeTitleRead;
+  int getWindowCalls = 0;
+  int titleReads = 0;
+  int setWindowPosCalls = 0;
 
  private:
-  SimLoop& loop_;
-  SimScreen& screen_;
-  std::list<SimWindow> windows_;
-  Handle active_ = 0;
-  Handle nextHandle_ = 0x10000;
-};
-
-// The simulated side of one form: records its state and lets tests act as the user.
-class SimFormPeer : public FormPeer {
- public:
-  SimFormPeer(SimDesktop& desktop, Form& form);
-  ~SimFormPeer() override;
-
-  // FormPeer
-  void controlChanged(Control& control, Prop prop) override;
-  void captionChanged() override;
-  void show() override;
-  void hide() override;
-  bool visible() const override;
-  WindowState state() const override;
-  void setState(WindowState state, bool activate) override;
-  TwipRect outerRect() const override;
-  void moveTo(int left, int top) override;
-  void resizeTo(int width, int height) override;
-  void activate() override;
-  Handle handle() const override { return handle_; }
-  Handle controlHandle(const Control& control) const override;
-  std::uint32_t iconHandle() const override { return 0x5A11; }
-  void popupMenu(MenuItem& menu) override;
-  void paintPicture(Control& control, unsigned format, Handle picture, float widthTwips, float heightTwips) override;
-  void destroy() override;
-
-  Form& form() { return form_; }
-  const std::string& formName() const { return form_.name(); }
-  bool destroyed() const { return destroyed_; }
-  bool topMost() const;
-  // Every change handed to this peer, for tests that check nothing is re-applied.
-  int changes() const { return changes_; }
-  int moves() const { return moves_; }
-  // The drawing surface of the picture area `name`, blank until painted.
-  SimSurface& surface(const std::string& name, int index = -1);
-
-  // Scripted choices for pop-up menus: the item chosen after `seconds` of
-  // virtual time; an empty name dismisses the menu.
-  struct PopupChoice {
-    std::string item;
-    double seconds = 0;
-  };
-  void choosePopup(std::string item, double seconds = 0) { popupChoices_.push_back({std::move(item), seconds}); }
-  int popupsShown() const { return popupsShown_; }
-  bool popupOpen() const { return popupOpen_; }
-
-  // Acting as the user.
-  void userMinimize();
-  void userRestore();
-  void userClose();
-  void userMove(int left, int top);
-  void userResize(int width, int height);
-  void userClick(const std::string& name, int index = -1);
-  void userDblClick(const std::string& name, int index = -1);
-  void userType(const std::string& name, const std::string& text, int index = -1);
-  void userPick(const std::string& name, int position, int index = -1);
-  void userMenu(const std::string& item);
-  // Delivers a mouse-move to the control whose handle is `control`, x and y in pixels.
-  bool deliverMouseMove(Handle control, int xPixels, int yPixels);
-
- private:
-  Control& usable(const std::string& name, int index);
-  SimWindow* window();
-
-  SimDesktop& desktop_;
-  Form& form_;
-  Handle handle_ = 0;
-  std::map<const Control*, Handle> controlHandles_;
-  bool shownOnce_ = false;
-  bool destroyed_ = false;
-  int changes_ = 0;
-  int moves_ = 0;
-  std::map<const Control*, SimSurface> surfaces_;
-  std::deque<PopupChoice> popupChoices_;
-  int popupsShown_ = 0;
-  bool popupOpen_ = false;
+  SimUi& desktop_;
+  const CodePage& codePage_;
 };
 
 }  // namespace quelby::sim

@@ -13,7 +13,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 

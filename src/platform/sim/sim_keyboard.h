@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 #include "platform/sim/sim_loop.h"
 
 namespace quelby::sim {
@@ -22,7 +22,7 @@ struct KeyRecord {
 
 class SimKeyboard : public Keyboard {
  public:
-  SimKeyboard(SimLoop& loop, SimDesktop& desktop) : loop_(loop), desktop_(desktop) {}
+  SimKeyboard(SimLoop& loop, SimUi& desktop) : loop_(loop), desktop_(desktop) {}
 
   bool typeText(std::string_view utf8, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
@@ -48,7 +48,7 @@ class SimKeyboard : public Keyboard {
   bool begin(std::string& error);
 
   SimLoop& loop_;
-  SimDesktop& desktop_;
+  SimUi& desktop_;
   std::vector<KeyRecord> log_;
   std::vector<std::size_t> burstStarts_;
 };

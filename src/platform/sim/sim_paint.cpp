@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 #include "platform/sim/sim_gdi.h"
 
 namespace quelby::sim {
@@ -22,7 +22,7 @@ SimSurface& SimFormPeer::surface(const std::string& name, int index) {
   if (control.kind() != ControlKind::Picture) throw std::logic_error(name + " is not a picture area");
   SimSurface& s = surfaces_[&control];
   if (s.pixels.empty()) {
-    const ControlSpec& layout = control.layout();
+    const ControlLayout& layout = control.layout();
     const int border = layout.border ? kPictureBorder : 0;
     s.width = std::max(0, layout.width / desktop_.screen().tppX - 2 * border);
     s.height = std::max(0, layout.height / desktop_.screen().tppY - 2 * border);

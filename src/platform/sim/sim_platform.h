@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/services.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_keyboard.h"
@@ -11,7 +11,7 @@
 #include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
-#include "platform/sim/sim_window_api.h"
+#include "platform/sim/sim_desktop.h"
 
 namespace quelby::sim {
 
@@ -40,10 +40,10 @@ class SimPlatform {
 
   SimLoop loop;
   SimScreen screen;
-  SimDesktop desktop;
+  SimUi desktop;
   SimShell shell;
   SimCodePage codePage;
-  SimWindowApi windowApi;
+  SimDesktop windowApi;
   SimFiles files;
   SimProtection protection;
   SimKeyboard keyboard;

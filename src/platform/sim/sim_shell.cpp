@@ -1,6 +1,6 @@
 #include "platform/sim/sim_shell.h"
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 

@@ -9,11 +9,11 @@
 
 namespace quelby::sim {
 
-class SimDesktop;
+class SimUi;
 
 class SimShell : public Shell {
  public:
-  explicit SimShell(SimDesktop& desktop) : desktop_(desktop) {}
+  explicit SimShell(SimUi& desktop) : desktop_(desktop) {}
 
   bool notifyIcon(std::uint32_t message, const NotifyRec& rec) override;
   void setTaskVisible(bool visible) override { taskVisible_ = visible; }
@@ -37,7 +37,7 @@ class SimShell : public Shell {
   void restart();
 
  private:
-  SimDesktop& desktop_;
+  SimUi& desktop_;
   std::vector<Call> calls_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, NotifyRec> icons_;
   bool taskVisible_ = true;

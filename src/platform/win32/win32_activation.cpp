@@ -1,4 +1,4 @@
-// Forms that never take the activation on their own (FormSpec::noActivate),
+// Forms that never take the activation on their own (FormLayout::noActivate),
 // such as the spot zoom that follows the pointer over the user's work.
 //
 // WS_EX_NOACTIVATE keeps clicks and the system from activating such a window

@@ -170,7 +170,7 @@ HMENU Win32FormPeer::buildMenuBar() {
 }
 
 void Win32FormPeer::createWindow() {
-  const FormSpec& layout = form_.layout();
+  const FormLayout& layout = form_.layout();
   DWORD style = WS_CLIPCHILDREN;
   DWORD ex = 0;
   switch (layout.frame) {
@@ -283,7 +283,7 @@ void Win32FormPeer::createControl(std::size_t position) {
   ControlWindow& cw = *controls_[position];
   if (cw.hwnd) return;
   Control& c = *cw.control;
-  const ControlSpec& s = c.layout();
+  const ControlLayout& s = c.layout();
 
   HWND parent = hwnd_;
   if (!s.parent.empty()) {
@@ -558,7 +558,7 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
   if (control.kind() == ControlKind::Line) {
     // Lines live in their parent's paint.
     HWND parent = cw->frame && cw->frame->hwnd ? cw->frame->hwnd : hwnd_;
-    const ControlSpec& s = control.layout();
+    const ControlLayout& s = control.layout();
     RECT r{ui_.toPixelsX(std::min(s.left, s.left + s.width)) - s.lineWidth - 1,
            ui_.toPixelsY(std::min(s.top, s.top + s.height)) - s.lineWidth - 1,
            ui_.toPixelsX(std::max(s.left, s.left + s.width)) + s.lineWidth + 1,
@@ -852,7 +852,7 @@ void Win32FormPeer::paintLines(HDC dc, ControlWindow* frame) {
   for (auto& cw : controls_) {
     Control& c = *cw->control;
     if (c.kind() != ControlKind::Line || cw->frame != frame || !c.visible()) continue;
-    const ControlSpec& s = c.layout();
+    const ControlLayout& s = c.layout();
     const Color color = c.foreColor() == kColorDefault ? 0x00000000 : c.foreColor();
     HPEN pen = CreatePen(PS_SOLID, std::max(1, s.lineWidth), Win32Ui::resolve(color));
     HGDIOBJ old = SelectObject(dc, pen);

@@ -66,7 +66,7 @@ class Win32FormPeer : public FormPeer {
   struct ControlWindow {
     Win32FormPeer* peer = nullptr;
     Control* control = nullptr;
-    int id = 0;               // 1000 + position in FormSpec::controls
+    int id = 0;               // 1000 + position in FormLayout::controls
     HWND hwnd = nullptr;
     ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
     HICON icon = nullptr;     // picture buttons and pictures
@@ -134,7 +134,7 @@ class Win32FormPeer : public FormPeer {
   bool destroyed_ = false;
   bool shownOnce_ = false;
   bool applying_ = false;      // a change from the program is being applied: no user events
-  // Forms that never take the activation on their own (FormSpec::noActivate).
+  // Forms that never take the activation on their own (FormLayout::noActivate).
   bool activating_ = false;    // activate() is making this form the active one
   bool passActivationOn(HWND deactivated);
   void giveBackForeground();

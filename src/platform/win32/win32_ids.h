@@ -1,10 +1,10 @@
-// Deterministic identities of the Win32 windows built from a FormSpec, shared
+// Deterministic identities of the Win32 windows built from a FormLayout, shared
 // by the forms and by the end-to-end driver that finds them from outside.
 //
 // - A control's child window has the control ID 1000 + its position in
-//   FormSpec::controls (timers count too, although they have no window).
+//   FormLayout::controls (timers count too, although they have no window).
 // - A menu item's command ID is 2000 + its position in a depth-first,
-//   parent-before-children walk of FormSpec::menus; top-level menus are
+//   parent-before-children walk of FormLayout::menus; top-level menus are
 //   counted as well, although a top-level menu opens a pop-up and sends no
 //   command itself.
 //
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form_spec.h"
+#include "platform/form_layout.h"
 
 namespace quelby::win32 {
 
@@ -27,15 +27,15 @@ inline int controlId(int specPosition) { return kFirstControlId + specPosition; 
 inline int menuId(int walkPosition) { return kFirstMenuId + walkPosition; }
 
 // The control ID of the control `name` (`index` -1: a single control), or -1.
-inline int controlIdOf(const FormSpec& layout, const std::string& name, int index = -1) {
+inline int controlIdOf(const FormLayout& layout, const std::string& name, int index = -1) {
   for (std::size_t i = 0; i < layout.controls.size(); ++i)
     if (layout.controls[i].name == name && layout.controls[i].index == index) return controlId(static_cast<int>(i));
   return -1;
 }
 
 namespace detail {
-inline bool findMenu(const std::vector<MenuSpec>& menus, const std::string& name, int& position) {
-  for (const MenuSpec& m : menus) {
+inline bool findMenu(const std::vector<MenuLayout>& menus, const std::string& name, int& position) {
+  for (const MenuLayout& m : menus) {
     if (m.name == name) return true;
     ++position;
     if (findMenu(m.items, name, position)) return true;
@@ -45,7 +45,7 @@ inline bool findMenu(const std::vector<MenuSpec>& menus, const std::string& name
 }  // namespace detail
 
 // The command ID of the menu item `name`, or -1.
-inline int menuIdOf(const FormSpec& layout, const std::string& name) {
+inline int menuIdOf(const FormLayout& layout, const std::string& name) {
   int position = 0;
   return detail::findMenu(layout.menus, name, position) ? menuId(position) : -1;
 }

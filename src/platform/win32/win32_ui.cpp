@@ -89,7 +89,7 @@ HBRUSH Win32Ui::brush(Color color) {
   return made;
 }
 
-HFONT Win32Ui::font(const FontSpec& layout) {
+HFONT Win32Ui::font(const FontLayout& layout) {
   const int height = -static_cast<int>(std::lround(layout.points * screen_.dpiY() / 72.0));
   auto key = std::make_tuple(layout.face, height, layout.bold, layout.underline);
   auto it = fonts_.find(key);

@@ -41,7 +41,7 @@ class Win32Ui : public Ui {
   // made once and live as long as the Ui.
   static COLORREF resolve(Color color);
   HBRUSH brush(Color color);
-  HFONT font(const FontSpec& layout);
+  HFONT font(const FontLayout& layout);
 
   // Twips to pixels and back, at the system DPI.
   int toPixelsX(int twips) const;

@@ -1,4 +1,4 @@
-// WaitSec: a pause that keeps the program responsive. Until the given time
+// waitSeconds: a pause that keeps the program responsive. Until the given time
 // has passed on the elapsed-time clock (which does not wrap, so a pause that
 // starts just before midnight ends on time), it waits for window events and
 // processes them as they come; between events it uses no processor.
@@ -8,6 +8,6 @@ namespace quelby {
 
 class Loop;
 
-void WaitSec(Loop& loop, double seconds);
+void waitSeconds(Loop& loop, double seconds);
 
 }  // namespace quelby

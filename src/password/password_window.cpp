@@ -1,9 +1,9 @@
-#include "password/mo_pass.h"
+#include "password/password_window.h"
 
 #include <cstdint>
 
 #include "password/keystroke_plan.h"
-#include "password/wait_sec.h"
+#include "password/wait_seconds.h"
 #include "platform/desktop.h"
 #include "platform/keyboard.h"
 #include "platform/loop.h"
@@ -23,20 +23,20 @@ constexpr int kGwlExStyle = -20;
 constexpr std::uint32_t kWsExToolWindow = 0x00000080;
 constexpr Color kNoteColor = rgb(192, 0, 0);
 
-ControlSpec inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
+ControlLayout inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
                     const char* text = "") {
   return makeControl(name, kind, left, top, width, height, text, "frmSetup");
 }
 
 // A text box of the editor: 9.75-point "MS Sans Serif".
-ControlSpec editBox(const char* name, ControlKind kind, int top) {
-  ControlSpec c = inSetup(name, kind, 240, top, 1695, 375);
+ControlLayout editBox(const char* name, ControlKind kind, int top) {
+  ControlLayout c = inSetup(name, kind, 240, top, 1695, 375);
   c.font.points = 9.75;
   return c;
 }
 
-ControlSpec stepButton(const char* name, int left, const char* text) {
-  ControlSpec c = inSetup(name, ControlKind::Button, left, 3720, 615, 375, text);
+ControlLayout stepButton(const char* name, int left, const char* text) {
+  ControlLayout c = inSetup(name, ControlKind::Button, left, 3720, 615, 375, text);
   c.font.points = 12;
   c.font.bold = true;
   return c;
@@ -50,17 +50,17 @@ struct WipeOnExit {
 
 }  // namespace
 
-MoPass::MoPass(App& app, Services& services) : Window(app, services) {}
-MoPass::~MoPass() = default;
+PasswordWindow::PasswordWindow(App& app, Services& services) : Window(app, services) {}
+PasswordWindow::~PasswordWindow() = default;
 
-PasswordStore& MoPass::store() {
+PasswordStore& PasswordWindow::store() {
   if (!store_) store_ = std::make_unique<PasswordStore>(*services_.files, *services_.codePage, *services_.protection);
   return *store_;
 }
 
-FormSpec MoPass::makeSpec() {
-  FormSpec layout;
-  layout.name = "MoPass";
+FormLayout PasswordWindow::makeLayout() {
+  FormLayout layout;
+  layout.name = "PasswordWindow";
   layout.caption = "MoPassword";
   layout.frame = FrameStyle::Sizable;
   layout.maxButton = false;
@@ -70,23 +70,23 @@ FormSpec MoPass::makeSpec() {
   layout.icon = "icon.password";
 
   for (int i = 0; i < kEntriesPerGroup; ++i) {
-    ControlSpec c = makeControl("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
+    ControlLayout c = makeControl("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
     c.index = i;
     c.backColor = kColorButtonFace;
     layout.controls.push_back(c);
   }
-  ControlSpec prev = makeControl("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
+  ControlLayout prev = makeControl("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
   prev.tooltip = "Go to previous group";
   layout.controls.push_back(prev);
-  ControlSpec next = makeControl("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
+  ControlLayout next = makeControl("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
   next.tooltip = "Go to Next group";
   layout.controls.push_back(next);
-  ControlSpec setup = makeControl("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
+  ControlLayout setup = makeControl("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
   setup.tooltip = "Setup Login Name, Password";
   layout.controls.push_back(setup);
 
   // The set-up editor, right of the normal client area.
-  ControlSpec frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
+  ControlLayout frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
   frame.border = true;
   layout.controls.push_back(frame);
   layout.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
@@ -94,12 +94,12 @@ FormSpec MoPass::makeSpec() {
   layout.controls.push_back(inSetup("Label2", ControlKind::Label, 120, 1080, 1335, 255, "Log In Name"));
   layout.controls.push_back(editBox("LogInName", ControlKind::TextBox, 1320));
   layout.controls.push_back(inSetup("Label4", ControlKind::Label, 120, 1800, 1335, 255, "Terminator"));
-  ControlSpec combLog = inSetup("CombLog", ControlKind::ComboBox, 1080, 1800, 855, 315);
+  ControlLayout combLog = inSetup("CombLog", ControlKind::ComboBox, 1080, 1800, 855, 315);
   combLog.items = {"Tab", "Enter", kNone};
   layout.controls.push_back(combLog);
   layout.controls.push_back(inSetup("Label3", ControlKind::Label, 120, 2400, 1335, 255, "Password"));
   // Shown in place of Label3 for an entry whose stored password cannot be read.
-  ControlSpec note = inSetup("lblUnreadable", ControlKind::Label, 120, 2400, 1935, 255, "Password (unreadable)");
+  ControlLayout note = inSetup("lblUnreadable", ControlKind::Label, 120, 2400, 1935, 255, "Password (unreadable)");
   note.foreColor = kNoteColor;
   note.visible = false;
   note.tooltip = "The stored password cannot be read. Type it again and save to replace it; saving with the box "
@@ -108,7 +108,7 @@ FormSpec MoPass::makeSpec() {
   layout.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
   layout.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
   layout.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
-  ControlSpec combPass = makeControl("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
+  ControlLayout combPass = makeControl("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
   combPass.items = {"Enter", "Tab", kNone};
   layout.controls.push_back(combPass);
   layout.controls.push_back(stepButton("cmdSetPrev", 120, "<"));
@@ -118,7 +118,7 @@ FormSpec MoPass::makeSpec() {
   return layout;
 }
 
-void MoPass::wire(Form& f) {
+void PasswordWindow::wire(Form& f) {
   for (int i = 0; i < kEntriesPerGroup; ++i) f("cmdNavi", i).onClick = [this, i] { cmdNavi_Click(i); };
   f("cmdPrev").onClick = [this] { cmdPrev_Click(); };
   f("cmdNext").onClick = [this] { cmdNext_Click(); };
@@ -129,7 +129,7 @@ void MoPass::wire(Form& f) {
   f("cmdCancel").onClick = [this] { cmdCancel_Click(); };
 }
 
-void MoPass::onLoad() {
+void PasswordWindow::onLoad() {
   Form& f = form();
   f("frmSetup").setVisible(false);
   curGroup_ = 0;
@@ -137,13 +137,13 @@ void MoPass::onLoad() {
   const StoreResult result = store().load();
   // The buttons show what was loaded before the message can keep the user
   // waiting: the window may be shown (and clicked) while it is open.
-  ViewGroup();
+  showGroup();
   if (!result.message.empty()) app_.warn(result.message);
 }
 
 // ---------------------------------------------------------------- launcher
 
-void MoPass::ViewGroup() {
+void PasswordWindow::showGroup() {
   if (!isLoaded()) return;
   Form& f = form();
   f("cmdPrev").setEnabled(true);
@@ -166,21 +166,21 @@ void MoPass::ViewGroup() {
   }
 }
 
-void MoPass::cmdPrev_Click() {
+void PasswordWindow::cmdPrev_Click() {
   if (curGroup_ > 0) --curGroup_;
-  ViewGroup();
+  showGroup();
   if (isLoaded() && form()("frmSetup").visible()) {
     setupIndex_ -= kEntriesPerGroup;
-    ViewSetup();
+    showSetupEntry();
   }
 }
 
-void MoPass::cmdNext_Click() {
+void PasswordWindow::cmdNext_Click() {
   if (curGroup_ < 2) ++curGroup_;
-  ViewGroup();
+  showGroup();
   if (isLoaded() && form()("frmSetup").visible()) {
     setupIndex_ += kEntriesPerGroup;
-    ViewSetup();
+    showSetupEntry();
   }
 }
 
@@ -197,7 +197,7 @@ Handle windowBelow(Desktop& desktop, Handle window) {
   return 0;
 }
 
-void MoPass::passActivation(Handle self, Handle below) {
+void PasswordWindow::passActivation(Handle self, Handle below) {
   // Windows activates the window below a minimized one by itself; Wine
   // leaves the minimized window active, and it would receive the keys.
   Desktop& desktop = *services_.desktop;
@@ -205,7 +205,7 @@ void MoPass::passActivation(Handle self, Handle below) {
   if (below != 0 && (active == 0 || active == self) && desktop.isWindow(below)) desktop.setForegroundWindow(below);
 }
 
-Handle MoPass::takeTarget() {
+Handle PasswordWindow::takeTarget() {
   Desktop& desktop = *services_.desktop;
   Loop& loop = *services_.loop;
   const Handle target = desktop.foregroundWindow();
@@ -230,7 +230,7 @@ Handle MoPass::takeTarget() {
   return target;
 }
 
-void MoPass::cmdNavi_Click(int index) {
+void PasswordWindow::cmdNavi_Click(int index) {
   const int entry = kEntriesPerGroup * curGroup_ + index + 1;
   PasswordStore& passwords = store();
   if (passwords.unreadable(entry)) {
@@ -257,7 +257,7 @@ void MoPass::cmdNavi_Click(int index) {
   Handle target = 0;
   for (const SequenceStep& step : kEntrySteps) {
     if (step.kind == StepKind::Pause) {
-      WaitSec(loop, kPauseSeconds);
+      waitSeconds(loop, kPauseSeconds);
       continue;
     }
     // The cell is read when its step runs; the copy is wiped when the step ends.
@@ -284,15 +284,15 @@ void MoPass::cmdNavi_Click(int index) {
 
 // ---------------------------------------------------------------- set-up editor
 
-void MoPass::cmdSetup_Click() {
+void PasswordWindow::cmdSetup_Click() {
   Form& f = form();
   f.resize(f.width() + kSetupWidening, f.height());
   f("frmSetup").setVisible(true);
   f("cmdSetup").setEnabled(false);
-  ViewSetup();
+  showSetupEntry();
 }
 
-void MoPass::ViewSetup() {
+void PasswordWindow::showSetupEntry() {
   if (!isLoaded()) return;
   Form& f = form();
   const EntryTable& working = store().working();
@@ -317,28 +317,28 @@ void MoPass::ViewSetup() {
   const int group = (setupIndex_ - 1) / kEntriesPerGroup;
   if (group != curGroup_) {
     curGroup_ = group;
-    ViewGroup();
+    showGroup();
   }
   for (int i = 0; i < kEntriesPerGroup; ++i) f("cmdNavi", i).setBackColor(kColorButtonFace);
   f("cmdNavi", (setupIndex_ - 1) % kEntriesPerGroup).setBackColor(kSetupHighlight);
 }
 
-void MoPass::cmdSetPrev_Click() {
+void PasswordWindow::cmdSetPrev_Click() {
   if (setupIndex_ > 1) --setupIndex_;
-  ViewSetup();
+  showSetupEntry();
 }
 
-void MoPass::cmdSetNext_Click() {
+void PasswordWindow::cmdSetNext_Click() {
   if (setupIndex_ < kRows) ++setupIndex_;
-  ViewSetup();
+  showSetupEntry();
 }
 
-void MoPass::SaveData() {
-  const StoreResult result = store().SaveData();
+void PasswordWindow::saveEntries() {
+  const StoreResult result = store().save();
   if (!result.message.empty()) app_.warn(result.message);
 }
 
-void MoPass::cmdSave_Click() {
+void PasswordWindow::cmdSave_Click() {
   Form& f = form();
   const int answer = app_.message(kSaveQuestion, MsgButtons::YesNo);
   if (f.destroyed()) return;  // the window was closed while the question was open
@@ -357,20 +357,20 @@ void MoPass::cmdSave_Click() {
     working.cell(setupIndex_, kColPasswordTerminator) = f("CombPass").text();
     working.cell(setupIndex_, kColPassword) = password;
   }
-  SaveData();
+  saveEntries();
   closeSetup(f);
 }
 
-void MoPass::cmdCancel_Click() { closeSetup(form()); }
+void PasswordWindow::cmdCancel_Click() { closeSetup(form()); }
 
-void MoPass::closeSetup(Form& f) {
+void PasswordWindow::closeSetup(Form& f) {
   if (f.destroyed()) return;
   f.resize(f.width() - kSetupWidening, f.height());
   f("frmSetup").setVisible(false);
   f("cmdSetup").setEnabled(true);
   // The password stays in the box no longer than the editor is open.
   f("Password").setText("");
-  ViewGroup();
+  showGroup();
 }
 
 }  // namespace quelby

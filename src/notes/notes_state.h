@@ -1,9 +1,9 @@
 // The window-notes module: the top-window finder, title matching, the
 // bottom-right placement and the notes tool's process-wide state.
 //
-// FindTopTitle walks the top-level windows in Z order from the top and takes
+// findTopTitle walks the top-level windows in Z order from the top and takes
 // the first one that is not the notes window itself, has both WS_VISIBLE and
-// WS_BORDER and has a non-empty title. MatchTitle then finds the note whose
+// WS_BORDER and has a non-empty title. matchTitle then finds the note whose
 // title equals that title exactly; the highest of the first 24 positions wins.
 #pragma once
 
@@ -26,16 +26,16 @@ inline constexpr int kMatchedNotes = 24;
 inline constexpr int kCornerGapTwips = 700;
 
 // True when the window's style has both WS_VISIBLE and WS_BORDER.
-bool IsVisibleBordered(Desktop& desktop, Handle window);
+bool isVisibleBordered(Desktop& desktop, Handle window);
 
 // The title (program text) of the first qualifying top-level window, or the
 // empty text when none qualifies. `own` is the notes window, never taken.
-std::string FindTopTitle(Desktop& desktop, const CodePage& codePage, Handle own);
+std::string findTopTitle(Desktop& desktop, const CodePage& codePage, Handle own);
 
 // 0 when `title` is empty or equals none of positions 0 to 23 of
 // `noteTitles`; otherwise the highest matching position plus one (1 to 24).
 // A position beyond the end of the list reads as the empty text.
-int MatchTitle(const std::string& title, const std::vector<std::string>& noteTitles);
+int matchTitle(const std::string& title, const std::vector<std::string>& noteTitles);
 
 // Left and top (twips) that put a window of the given outer size 700 twips
 // from the right and bottom edges of the whole screen.
@@ -44,16 +44,16 @@ struct Placement {
   int top = 0;
   friend bool operator==(const Placement&, const Placement&) = default;
 };
-Placement BottomRight(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
+Placement bottomRightPlacement(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
 
 // The notes tool's state that outlives the notes window: the title found on
 // top by the last check, and the notes tables with their list files.
-class NaviMod {
+class NotesState {
  public:
-  NaviMod(Files& files, const CodePage& codePage) : store_(files, codePage) {}
+  NotesState(Files& files, const CodePage& codePage) : store_(files, codePage) {}
 
   // Empty at program start; set by every run of the finder.
-  std::string CurrentTitle;
+  std::string currentTitle;
 
   NotesStore& store() { return store_; }
 

@@ -1,4 +1,4 @@
-// MoNavi: the window-notes tool ("Navigation Notes").
+// NotesWindow: the window-notes tool ("Navigation Notes").
 //
 // Every 700 ms the window checks which window is on top. When that window's
 // title has a note, the note view comes up at the bottom-right corner of the
@@ -14,28 +14,28 @@
 #include <optional>
 #include <string>
 
-#include "notes/navi_mod.h"
+#include "notes/notes_state.h"
 #include "shell/window.h"
 
 namespace quelby {
 
-class MoNavi : public Window {
+class NotesWindow : public Window {
  public:
-  MoNavi(App& app, Services& services);
+  NotesWindow(App& app, Services& services);
 
   // The number (0 to 24) of the note matching the title found by the last
   // check; kept while the window is closed.
-  int NoteIndex() const { return noteIndex_; }
-  const std::string& CurrentTitle() const { return mod_.CurrentTitle; }
-  NaviMod& naviMod() { return mod_; }
+  int noteIndex() const { return noteIndex_; }
+  const std::string& currentTitle() const { return mod_.currentTitle; }
+  NotesState& notesState() { return mod_; }
 
   // The note view: normal state, bottom-right, always on top, FrameFind
   // shown, caption "Notes: " and the title, the matching note's text.
   // Loads the window first when it is not loaded.
-  void ViewFrameFind();
+  void showNoteView();
   // The minimized add-a-note view and the minimized browse view.
-  void ViewFrameNoTask();
-  void ViewFrameList();
+  void showAddNoteView();
+  void showBrowseView();
 
   // Controls other windows write into (the demo tour); each loads the
   // window first when it is not loaded.
@@ -43,19 +43,19 @@ class MoNavi : public Window {
   Control& RemoveCheck() { return form()("RemoveCheck"); }
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
   void onUnload() override;
 
  private:
-  void runFindTopTitle(Form& f);
-  void viewFrameFind(Form& f);
-  void viewMinimized(Form& f, const char* shownFrame);
+  void checkTopWindow(Form& f);
+  void applyNoteView(Form& f);
+  void applyMinimizedView(Form& f, const char* shownFrame);
   void setTopMost(Form& f, bool on);
   void moveBottomRight(Form& f);
-  void DataToList(Form& f);
-  void ListToData(Form& f);
+  void fillLists(Form& f);
+  void saveLists(Form& f);
 
   void tmrFind_Timer(Form& f);
   void Form_Resize(Form& f);
@@ -64,7 +64,7 @@ class MoNavi : public Window {
   void lstApp_Click(Form& f);
   void cmdRefresh_Click(Form& f);
 
-  NaviMod mod_;
+  NotesState mod_;
   int noteIndex_ = 0;
   // The always-on-top state last given to the window, so an unchanged view
   // is not applied to the window again.

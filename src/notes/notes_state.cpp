@@ -1,17 +1,17 @@
-#include "notes/navi_mod.h"
+#include "notes/notes_state.h"
 
 #include <string_view>
 
 namespace quelby {
 
-bool IsVisibleBordered(Desktop& desktop, Handle window) {
+bool isVisibleBordered(Desktop& desktop, Handle window) {
   const auto style = static_cast<std::uint32_t>(desktop.getWindowLongA(window, kGwlStyle));
   return (style & kVisibleBorderedMask) == kVisibleBorderedMask;
 }
 
-std::string FindTopTitle(Desktop& desktop, const CodePage& codePage, Handle own) {
+std::string findTopTitle(Desktop& desktop, const CodePage& codePage, Handle own) {
   for (Handle w = desktop.getWindow(own, kGwHwndFirst); w != 0; w = desktop.getWindow(w, kGwHwndNext)) {
-    if (w == own || !IsVisibleBordered(desktop, w)) continue;
+    if (w == own || !isVisibleBordered(desktop, w)) continue;
     // The length is only an upper bound; the copy's count says how much is real.
     const int n = desktop.getWindowTextLengthA(w);
     if (n < 0) continue;
@@ -27,7 +27,7 @@ std::string FindTopTitle(Desktop& desktop, const CodePage& codePage, Handle own)
   return {};
 }
 
-int MatchTitle(const std::string& title, const std::vector<std::string>& noteTitles) {
+int matchTitle(const std::string& title, const std::vector<std::string>& noteTitles) {
   int index = 0;
   if (title.empty()) return index;
   const int count = static_cast<int>(noteTitles.size());
@@ -36,7 +36,7 @@ int MatchTitle(const std::string& title, const std::vector<std::string>& noteTit
   return index;
 }
 
-Placement BottomRight(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
+Placement bottomRightPlacement(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
   return {screenWidth - windowWidth - kCornerGapTwips, screenHeight - windowHeight - kCornerGapTwips};
 }
 

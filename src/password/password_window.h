@@ -1,4 +1,4 @@
-// MoPass: the password typer window ("MoPassword").
+// PasswordWindow: the password typer window ("MoPassword").
 //
 // Eight entry buttons show one group of eight of the 24 entries; "Previous"
 // and "Next" page between the three groups. A click on an entry minimizes
@@ -29,26 +29,26 @@ inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00
 inline constexpr double kFocusWaitSeconds = 2.0;             // longest wait for the target's keyboard focus
 inline constexpr double kFocusPollSeconds = 0.01;
 
-class MoPass : public Window {
+class PasswordWindow : public Window {
  public:
-  MoPass(App& app, Services& services);
-  ~MoPass() override;
+  PasswordWindow(App& app, Services& services);
+  ~PasswordWindow() override;
 
   // Handlers and procedures, named after their controls.
-  void ViewGroup();
+  void showGroup();
   void cmdPrev_Click();
   void cmdNext_Click();
   void cmdNavi_Click(int index);
   void cmdSetup_Click();
-  void ViewSetup();
+  void showSetupEntry();
   void cmdSetPrev_Click();
   void cmdSetNext_Click();
   void cmdSave_Click();
   void cmdCancel_Click();
-  void SaveData();
+  void saveEntries();
 
-  int CurGroup() const { return curGroup_; }
-  int SetupIndex() const { return setupIndex_; }
+  int currentGroup() const { return curGroup_; }
+  int setupEntry() const { return setupIndex_; }
   PasswordStore& store();
   // Sequences running now (more than one when a click came in a pause).
   int runningSequences() const { return running_; }
@@ -64,7 +64,7 @@ class MoPass : public Window {
       "Nothing was typed because the active window did not take the keyboard focus.";
 
  protected:
-  FormSpec makeSpec() override;
+  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 

@@ -1,10 +1,10 @@
-#include "password/wait_sec.h"
+#include "password/wait_seconds.h"
 
 #include "platform/loop.h"
 
 namespace quelby {
 
-void WaitSec(Loop& loop, double seconds) {
+void waitSeconds(Loop& loop, double seconds) {
   const double start = loop.now();
   for (;;) {
     const double left = seconds - (loop.now() - start);

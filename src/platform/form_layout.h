@@ -1,6 +1,6 @@
 // Declarative description of a window and its controls, in twips.
 //
-// Each window class of the program builds one FormSpec; the platform turns it
+// Each window class of the program builds one FormLayout; the platform turns it
 // into a real window (Win32) or a simulated one. Positions of controls are
 // relative to the client area or, for a control inside a frame, to the frame.
 #pragma once
@@ -32,15 +32,15 @@ enum class ControlKind {
 
 enum class Align { Left, Center, Right };
 
-struct FontSpec {
+struct FontLayout {
   std::string face = "MS Sans Serif";
   double points = 8.25;
   bool bold = false;
   bool underline = false;
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const FontLayout&, const FontLayout&) = default;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   std::string name;
   int index = -1;  // position in a control array, or -1 for a single control
   ControlKind kind = ControlKind::Label;
@@ -49,7 +49,7 @@ struct ControlSpec {
   int parentIndex = -1;
   std::string text;  // caption or text at creation
   std::string tooltip;
-  FontSpec font;
+  FontLayout font;
   Color backColor = kColorDefault;
   Color foreColor = kColorDefault;
   bool visible = true;
@@ -67,9 +67,9 @@ struct ControlSpec {
 
 // A control of `kind` at (left, top), width x height twips, with its text
 // and, for a control inside a frame, the frame's name.
-inline ControlSpec makeControl(std::string name, ControlKind kind, int left, int top, int width, int height,
+inline ControlLayout makeControl(std::string name, ControlKind kind, int left, int top, int width, int height,
                                std::string text = {}, std::string parent = {}) {
-  ControlSpec c;
+  ControlLayout c;
   c.name = std::move(name);
   c.kind = kind;
   c.left = left;
@@ -81,11 +81,11 @@ inline ControlSpec makeControl(std::string name, ControlKind kind, int left, int
   return c;
 }
 
-struct MenuSpec {
+struct MenuLayout {
   std::string name;
   std::string caption;  // "-" is a separator
   bool visible = true;  // an invisible top-level menu serves only as a pop-up
-  std::vector<MenuSpec> items;
+  std::vector<MenuLayout> items;
 };
 
 enum class FrameStyle {
@@ -94,7 +94,7 @@ enum class FrameStyle {
   None,         // no border and no caption
 };
 
-struct FormSpec {
+struct FormLayout {
   std::string name;
   std::string caption;
   FrameStyle frame = FrameStyle::Sizable;
@@ -115,8 +115,8 @@ struct FormSpec {
   bool sizeIsOuter = false;
   Color backColor = kColorDefault;
   std::string icon;  // resource name of the window's icon
-  std::vector<MenuSpec> menus;
-  std::vector<ControlSpec> controls;
+  std::vector<MenuLayout> menus;
+  std::vector<ControlLayout> controls;
 };
 
 }  // namespace quelby
