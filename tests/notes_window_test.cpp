@@ -545,8 +545,8 @@ TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   target("Editor");
   navi().show();
   navi().showNoteView();
-  navi().RemoveCheck().setVisible(false);
-  navi().lblCmnt().setText("This is Demo how to use Quelby.");
+  navi().setRemoveCheckVisible(false);
+  navi().showComment("This is Demo how to use Quelby.");
   EXPECT_FALSE(timerOn());
   EXPECT_EQ(win().state(), WindowState::Normal);
   EXPECT_EQ(win().outerRect(), cornerRect());
@@ -557,7 +557,7 @@ TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   navi().unload();
   EXPECT_FALSE(sim.loaded("NotesWindow"));
   // Writing into the closed window loads it again.
-  navi().lblCmnt().setText("again");
+  navi().showComment("again");
   EXPECT_TRUE(sim.loaded("NotesWindow"));
 }
 

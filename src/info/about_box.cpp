@@ -3,7 +3,8 @@
 #include "info/info_box_parts.h"
 #include "info/link_launch.h"
 #include "info/settings.h"
-#include "shell/app.h"
+#include "ui/program_info.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
@@ -52,7 +53,7 @@ void AboutBox::cmdOK_Click() { unload(); }
 void AboutBox::lblURL_DblClick() {
   // The address as the label shows it at this moment.
   const std::string address = form()("lblURL").text();
-  launchLink(app_, address);
+  launchLink(host_, *services_.registry, *services_.codePage, *services_.launcher, address);
 }
 
 std::string AboutBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {

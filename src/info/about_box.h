@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/registry.h"
-#include "shell/window.h"
+#include "ui/window.h"
 
 namespace quelby {
 

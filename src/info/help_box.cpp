@@ -3,7 +3,7 @@
 #include "info/info_box_parts.h"
 #include "info/link_launch.h"
 #include "info/settings.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
@@ -50,7 +50,7 @@ void HelpBox::onLoad() {
 void HelpBox::cmdClose_Click() { unload(); }
 
 void HelpBox::lblURL_Click(int index) {
-  launchLink(app_, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
+  launchLink(host_, *services_.registry, *services_.codePage, *services_.launcher, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
 }
 
 std::string HelpBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {

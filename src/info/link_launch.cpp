@@ -5,8 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/launcher.h"
-#include "platform/services.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
@@ -51,16 +50,14 @@ std::string browserCommandLine(std::string_view command, std::string_view addres
   return line;
 }
 
-void launchLink(App& app, const std::string& address) {
-  Services& services = app.services();
-  std::string command = readRegistryString(*services.registry, *services.codePage, kHkeyClassesRoot, kHttpCommandKey, "");
-  if (command.empty())
-    command = readRegistryString(*services.registry, *services.codePage, kHkeyClassesRoot, kMarkupCommandKey, "");
+void launchLink(WindowHost& host, Registry& registry, const CodePage& codePage, Launcher& launcher,
+                const std::string& address) {
+  std::string command = readRegistryString(registry, codePage, kHkeyClassesRoot, kHttpCommandKey, "");
+  if (command.empty()) command = readRegistryString(registry, codePage, kHkeyClassesRoot, kMarkupCommandKey, "");
   const std::string line = browserCommandLine(command, address);
-  app.message(line);
+  host.message(line);
   LaunchError error;
-  if (!services.launcher->startProcess(line, error))
-    app.warn(std::to_string(error.number) + " " + error.message);
+  if (!launcher.startProcess(line, error)) host.warn(std::to_string(error.number) + " " + error.message);
 }
 
 }  // namespace quelby

@@ -10,8 +10,9 @@
 
 namespace quelby {
 
-class App;
 class CodePage;
+class Launcher;
+class WindowHost;
 
 // The access mask the command keys are opened with.
 inline constexpr std::uint32_t kRegistryReadAccess = 0xF0063;  // 983139
@@ -35,6 +36,7 @@ std::string browserCommandLine(std::string_view command, std::string_view addres
 // Reads the browser's command (the http handler, else the old markup
 // handler), shows the line in a message box, then starts it without waiting.
 // A failed start is shown as "<number> <message text>".
-void launchLink(App& app, const std::string& address);
+void launchLink(WindowHost& host, Registry& registry, const CodePage& codePage, Launcher& launcher,
+                const std::string& address);
 
 }  // namespace quelby

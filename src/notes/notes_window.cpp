@@ -4,7 +4,7 @@
 
 #include "platform/desktop.h"
 #include "platform/screen.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 #include "store/list_record.h"
 
 namespace quelby {
@@ -31,7 +31,7 @@ FontLayout bigFont() {
 
 }  // namespace
 
-NotesWindow::NotesWindow(App& app, Services& services) : Window(app, services), mod_(*services.files, *services.codePage) {}
+NotesWindow::NotesWindow(WindowHost& host, Services& services) : Window(host, services), mod_(*services.files, *services.codePage) {}
 
 FormLayout NotesWindow::makeLayout() {
   FormLayout layout;
@@ -222,7 +222,7 @@ void NotesWindow::cmdSave_Click(Form& f, int index) {
     checkTopWindow(f);
     applyNoteView(f);
   } else {
-    app_.message("Enter Comment First");
+    host_.message("Enter Comment First");
   }
   f.timer("tmrFind").setEnabled(true);
   f("txtCmnt").setText("");
@@ -256,7 +256,7 @@ void NotesWindow::fillLists(Form& f) {
   const StoreResult loaded = store.load();
   // A failed read keeps the tables as they were; the lists are built from
   // them all the same.
-  if (!loaded.ok && !loaded.message.empty()) app_.warn(loaded.message);
+  if (!loaded.ok && !loaded.message.empty()) host_.warn(loaded.message);
   // The texts come from the stored table, trimmed: after a failed read on a
   // later opening the working table may hold what no load gave it (untrimmed
   // texts, a change whose save failed).
@@ -289,7 +289,7 @@ void NotesWindow::saveLists(Form& f) {
   const StoreResult data = store.saveData();
   // One message for the change, whichever file failed.
   const std::string& message = !data.message.empty() ? data.message : backup.message;
-  if (!message.empty()) app_.warn(message);
+  if (!message.empty()) host_.warn(message);
 }
 
 }  // namespace quelby

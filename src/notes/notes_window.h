@@ -15,13 +15,13 @@
 #include <string>
 
 #include "notes/notes_state.h"
-#include "shell/window.h"
+#include "ui/window.h"
 
 namespace quelby {
 
 class NotesWindow : public Window {
  public:
-  NotesWindow(App& app, Services& services);
+  NotesWindow(WindowHost& host, Services& services);
 
   // The number (0 to 24) of the note matching the title found by the last
   // check; kept while the window is closed.
@@ -37,10 +37,10 @@ class NotesWindow : public Window {
   void showAddNoteView();
   void showBrowseView();
 
-  // Controls other windows write into (the demo tour); each loads the
-  // window first when it is not loaded.
-  Control& lblCmnt() { return form()("lblCmnt"); }
-  Control& RemoveCheck() { return form()("RemoveCheck"); }
+  // What the demo tour does with the note view; each loads the window first
+  // when it is not loaded (without showing it).
+  void showComment(const std::string& text) { form()("lblCmnt").setText(text); }
+  void setRemoveCheckVisible(bool visible) { form()("RemoveCheck").setVisible(visible); }
 
  protected:
   FormLayout makeLayout() override;

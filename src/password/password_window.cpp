@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/loop.h"
 #include "platform/secure_wipe.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 #include "store/password_seal.h"
 #include "store/password_store.h"
 
@@ -50,7 +50,7 @@ struct WipeOnExit {
 
 }  // namespace
 
-PasswordWindow::PasswordWindow(App& app, Services& services) : Window(app, services) {}
+PasswordWindow::PasswordWindow(WindowHost& host, Services& services) : Window(host, services) {}
 PasswordWindow::~PasswordWindow() = default;
 
 PasswordStore& PasswordWindow::store() {
@@ -138,7 +138,7 @@ void PasswordWindow::onLoad() {
   // The buttons show what was loaded before the message can keep the user
   // waiting: the window may be shown (and clicked) while it is open.
   showGroup();
-  if (!result.message.empty()) app_.warn(result.message);
+  if (!result.message.empty()) host_.warn(result.message);
 }
 
 // ---------------------------------------------------------------- launcher
@@ -210,7 +210,7 @@ Handle PasswordWindow::takeTarget() {
   Loop& loop = *services_.loop;
   const Handle target = desktop.foregroundWindow();
   if (target == 0 || desktop.isOwnWindow(target)) {
-    app_.warn(kNoTarget);
+    host_.warn(kNoTarget);
     return 0;
   }
   // Activation and keyboard focus arrive a little apart; keys typed in
@@ -218,11 +218,11 @@ Handle PasswordWindow::takeTarget() {
   const double start = loop.now();
   while (!desktop.hasKeyboardFocus(target)) {
     if (desktop.foregroundWindow() != target) {
-      app_.warn(kActiveWindowChanged);
+      host_.warn(kActiveWindowChanged);
       return 0;
     }
     if (loop.now() - start >= kFocusWaitSeconds) {
-      app_.warn(kNoFocus);
+      host_.warn(kNoFocus);
       return 0;
     }
     loop.waitEvents(kFocusPollSeconds);
@@ -234,7 +234,7 @@ void PasswordWindow::cmdNavi_Click(int index) {
   const int entry = kEntriesPerGroup * curGroup_ + index + 1;
   PasswordStore& passwords = store();
   if (passwords.unreadable(entry)) {
-    app_.warn("The password of " + passwords.working().cell(entry, kColAppName) +
+    host_.warn("The password of " + passwords.working().cell(entry, kColAppName) +
               " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" +
               passwords.unreadableReason(entry));
     return;
@@ -268,14 +268,14 @@ void PasswordWindow::cmdNavi_Click(int index) {
       target = takeTarget();
       if (target == 0) return;
     } else if (desktop.foregroundWindow() != target) {
-      app_.warn(kActiveWindowChanged);
+      host_.warn(kActiveWindowChanged);
       return;
     }
     std::string error;
     const bool typed = action.kind == KeyAction::Kind::Text ? keyboard.typeText(action.text, error)
                                                             : keyboard.pressKey(action.key, error);
     if (!typed) {
-      app_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
+      host_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
                 error);
       return;
     }
@@ -335,17 +335,17 @@ void PasswordWindow::cmdSetNext_Click() {
 
 void PasswordWindow::saveEntries() {
   const StoreResult result = store().save();
-  if (!result.message.empty()) app_.warn(result.message);
+  if (!result.message.empty()) host_.warn(result.message);
 }
 
 void PasswordWindow::cmdSave_Click() {
   Form& f = form();
-  const int answer = app_.message(kSaveQuestion, MsgButtons::YesNo);
+  const int answer = host_.message(kSaveQuestion, MsgButtons::YesNo);
   if (f.destroyed()) return;  // the window was closed while the question was open
   if (answer == kIdYes) {
     const std::string& password = f("Password").text();
     if (!PasswordStore::passwordFits(password)) {
-      app_.warn("The password is " + std::to_string(password.size()) + " bytes long and cannot be stored: a password "
+      host_.warn("The password is " + std::to_string(password.size()) + " bytes long and cannot be stored: a password "
                 "can be at most " + std::to_string(kMaxPasswordBytes) + " bytes long (one byte for each plain letter "
                 "or digit, two to four for accented and other characters). Nothing was saved.");
       return;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/types.h"
-#include "shell/window.h"
+#include "ui/window.h"
 
 namespace quelby {
 
@@ -31,7 +31,7 @@ inline constexpr double kFocusPollSeconds = 0.01;
 
 class PasswordWindow : public Window {
  public:
-  PasswordWindow(App& app, Services& services);
+  PasswordWindow(WindowHost& host, Services& services);
   ~PasswordWindow() override;
 
   // Handlers and procedures, named after their controls.

@@ -10,6 +10,8 @@
 
 #include "platform/form.h"
 #include "platform/services.h"
+#include "ui/program_info.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
@@ -21,12 +23,7 @@ class SpotZoom;
 class AboutBox;
 class HelpBox;
 
-inline constexpr const char* kAppTitle = "Quelby";
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionRevision = 0;
-
-class App {
+class App : public WindowHost {
  public:
   explicit App(Services& services);
   ~App();
@@ -44,14 +41,11 @@ class App {
   Services& services() { return services_; }
   int loadedWindows() const { return loaded_; }
 
-  // A message box with the program's title as its caption.
-  int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1);
-  // The same, with the warning icon: for failures.
-  int warn(const std::string& text);
-
-  // Called by Window.
-  void windowLoaded(Window& window);
-  void windowUnloaded(Window& window, std::unique_ptr<Form> destroyed);
+  // WindowHost
+  int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1) override;
+  int warn(const std::string& text) override;
+  void windowLoaded(Window& window) override;
+  void windowUnloaded(Window& window, std::unique_ptr<Form> destroyed) override;
 
  private:
   Services& services_;

@@ -11,14 +11,8 @@
 
 namespace quelby {
 
-namespace {
-
 // Writing into the notes window reaches its single instance: a window the
 // user closed during the tour is loaded again (without being shown).
-Control& commentLabel(App& app) { return app.notesWindow().form()("lblCmnt"); }
-Control& removeCheck(App& app) { return app.notesWindow().form()("RemoveCheck"); }
-
-}  // namespace
 
 void MainWindow::menuDemo_Click() {
   demoStep_ = 1;
@@ -27,31 +21,31 @@ void MainWindow::menuDemo_Click() {
   form().timer("Timer1").setEnabled(true);
   app_.notesWindow().show();
   app_.notesWindow().showNoteView();
-  removeCheck(app_).setVisible(false);
-  commentLabel(app_).setText("This is Demo how to use Quelby.");
+  app_.notesWindow().setRemoveCheckVisible(false);
+  app_.notesWindow().showComment("This is Demo how to use Quelby.");
 }
 
 void MainWindow::Timer1_Timer() {
   switch (demoStep_) {
     case 1:
-      commentLabel(app_).setText("This Comment Window is Demo for Navigation.");
+      app_.notesWindow().showComment("This Comment Window is Demo for Navigation.");
       demoStep_ = 2;
       break;
     case 2:
       app_.spotZoom().show();
-      commentLabel(app_).setText("This is Demo for Zoom");
+      app_.notesWindow().showComment("This is Demo for Zoom");
       demoStep_ = 3;
       break;
     case 3:
       app_.spotZoom().unload();
       app_.passwordWindow().show();
-      commentLabel(app_).setText("This is Demo for Password");
+      app_.notesWindow().showComment("This is Demo for Password");
       demoStep_ = 4;
       break;
     case 4:
       app_.passwordWindow().unload();
-      removeCheck(app_).setVisible(true);
-      commentLabel(app_).setText("");
+      app_.notesWindow().setRemoveCheckVisible(true);
+      app_.notesWindow().showComment("");
       app_.notesWindow().unload();
       if (isLoaded()) form().timer("Timer1").setEnabled(false);
       break;

@@ -13,6 +13,8 @@
 
 namespace quelby {
 
+MainWindow::MainWindow(App& app, Services& services) : Window(app, services), app_(app) {}
+
 namespace {
 
 constexpr Color kMainBackground = 0x00E0E0E0;

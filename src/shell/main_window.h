@@ -4,13 +4,16 @@
 #include <cstdint>
 
 #include "platform/shell.h"
-#include "shell/window.h"
+#include "ui/window.h"
 
 namespace quelby {
 
+class App;
+
 class MainWindow : public Window {
  public:
-  using Window::Window;
+  // The main window reaches every tool through the program.
+  MainWindow(App& app, Services& services);
 
   // Handlers, named after their controls.
   void cmdTool_Click(int index);
@@ -46,6 +49,7 @@ class MainWindow : public Window {
  private:
   void addTrayIcon();
 
+  App& app_;
   NotifyRec notifyRec_{};
   bool notifierBusy_ = false;
   std::int32_t notifierMsg_ = 0;

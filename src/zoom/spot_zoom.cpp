@@ -4,7 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/loop.h"
 #include "platform/screen.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 #include "zoom/gdi_owners.h"
 #include "zoom/screen_capture.h"
 #include "zoom/zoom_geometry.h"
@@ -87,7 +87,7 @@ void SpotZoom::tmrZoom_Timer() {
     const Handle own = f.handle();
     const Handle userWindow = desktop.foregroundWindow();
     f.activate();
-    const int answer = app_.message(kContinueZoomQuestion, MsgButtons::YesNo, 1);
+    const int answer = host_.message(kContinueZoomQuestion, MsgButtons::YesNo, 1);
     if (answer == kIdNo && stillLoaded(f)) {
       f.timer("tmrZoom").setEnabled(false);
       unload();

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/gdi.h"
-#include "shell/window.h"
+#include "ui/window.h"
 
 namespace quelby {
 

@@ -1,11 +1,11 @@
-#include "shell/window.h"
+#include "ui/window.h"
 
 #include "platform/loop.h"
-#include "shell/app.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
-Window::Window(App& app, Services& services) : app_(app), services_(services) {}
+Window::Window(WindowHost& host, Services& services) : host_(host), services_(services) {}
 
 Window::~Window() = default;
 
@@ -16,7 +16,7 @@ void Window::load() {
   form_ = std::make_unique<Form>(makeLayout(), *services_.ui, *services_.loop);
   form_->onCloseRequest = [this] { unload(); };
   wire(*form_);
-  app_.windowLoaded(*this);
+  host_.windowLoaded(*this);
   onLoad();
   loading_ = false;
 }
@@ -34,7 +34,7 @@ void Window::unload() {
   unloadedForm_ = form_.get();
   // The form may be on the call stack (a handler that unloads its own window),
   // so the owner frees it once every running handler has returned.
-  app_.windowUnloaded(*this, std::move(form_));
+  host_.windowUnloaded(*this, std::move(form_));
 }
 
 Form& Window::form() {

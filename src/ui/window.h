@@ -15,11 +15,11 @@
 
 namespace quelby {
 
-class App;
+class WindowHost;
 
 class Window {
  public:
-  Window(App& app, Services& services);
+  Window(WindowHost& host, Services& services);
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -47,7 +47,7 @@ class Window {
   virtual void onLoad() {}
   virtual void onUnload() {}
 
-  App& app_;
+  WindowHost& host_;
   Services& services_;
 
  private:
