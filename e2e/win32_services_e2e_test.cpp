@@ -18,6 +18,12 @@ namespace {
 
 Handle handleOf(HWND window) { return static_cast<Handle>(reinterpret_cast<std::uintptr_t>(window)); }
 
+// The portable style bits are the system's own.
+static_assert(kWsVisibleStyle == WS_VISIBLE && kWsMinimizeStyle == WS_MINIMIZE && kWsPopupStyle == WS_POPUP);
+static_assert(kWsBorderStyle == WS_BORDER && kWsDlgFrameStyle == WS_DLGFRAME && kWsCaptionStyle == WS_CAPTION);
+static_assert(kWsSysMenuStyle == WS_SYSMENU && kWsThickFrameStyle == WS_THICKFRAME &&
+              kWsMinimizeBoxStyle == WS_MINIMIZEBOX);
+
 TEST(Win32DesktopE2E, WalkFindsTheActiveWindowFirstWithItsStyleAndTitle) {
   win32::Win32Desktop desktop;
   TargetWindow target("Walk Target \xC3\xA9");

@@ -12,7 +12,7 @@ using namespace quelby::sim;
 
 namespace {
 
-constexpr std::uint32_t kTitled = kWsVisible | kWsCaption;
+constexpr std::uint32_t kTitled = kWsVisibleStyle | kWsCaptionStyle;
 
 struct MatchCase {
   const char* what;
@@ -82,12 +82,12 @@ TEST_F(FinderTest, IsVisibleBorderedNeedsBothBits) {
     std::uint32_t style;
     bool expected;
   } cases[] = {
-      {kWsVisible | kWsBorder, true},
-      {kWsVisible | kWsCaption, true},
-      {kWsVisible | kWsCaption | kWsMinimize, true},
-      {kWsVisible | kWsPopup, false},
-      {kWsCaption, false},
-      {kWsVisible | kWsDlgFrame, false},
+      {kWsVisibleStyle | kWsBorderStyle, true},
+      {kWsVisibleStyle | kWsCaptionStyle, true},
+      {kWsVisibleStyle | kWsCaptionStyle | kWsMinimizeStyle, true},
+      {kWsVisibleStyle | kWsPopupStyle, false},
+      {kWsCaptionStyle, false},
+      {kWsVisibleStyle | kWsDlgFrameStyle, false},
       {0, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isVisibleBordered(sim.windowApi, add("w", c.style)), c.expected) << c.style;
@@ -104,8 +104,8 @@ TEST_F(FinderTest, TakesTheFirstQualifyingWindowFromTheTop) {
 TEST_F(FinderTest, PassesOverHiddenBorderlessAndUntitledWindows) {
   own();
   add("Target");
-  add("Hidden", kWsCaption);
-  add("Popup", kWsVisible | kWsPopup);
+  add("Hidden", kWsCaptionStyle);
+  add("Popup", kWsVisibleStyle | kWsPopupStyle);
   add("", kTitled);
   EXPECT_EQ(find(), "Target");
 }
@@ -113,13 +113,13 @@ TEST_F(FinderTest, PassesOverHiddenBorderlessAndUntitledWindows) {
 TEST_F(FinderTest, AMinimizedWindowIsNotExcluded) {
   own();
   add("Target");
-  add("Minimized", kTitled | kWsMinimize);
+  add("Minimized", kTitled | kWsMinimizeStyle);
   EXPECT_EQ(find(), "Minimized");
 }
 
 TEST_F(FinderTest, NothingQualifyingYieldsTheEmptyTitle) {
   own();
-  add("Hidden", kWsCaption);
+  add("Hidden", kWsCaptionStyle);
   add("", kTitled);
   EXPECT_EQ(find(), "");
 }

@@ -211,7 +211,7 @@ TEST_P(SequenceTest, AWindowThatComesUpInAPauseReceivesNothing) {
 TEST_P(SequenceTest, TheGuardStopsBeforeTheLastKeyToo) {
   seed({{1, "Mail", "heidi", "Tab", "Enter", "pw"}});
   open();
-  const Handle other = sim.desktop.addForeign("Editor", sim::kWsVisible | sim::kWsCaption, false);
+  const Handle other = sim.desktop.addForeign("Editor", kWsVisibleStyle | kWsCaptionStyle, false);
   sim.loop.after(2.5, [&] { sim.desktop.activate(other); });
   pass().userClick("cmdNavi", 0);
   EXPECT_EQ(sim.keyboard.received(), "heidi\tpw");  // the Enter is not pressed
@@ -252,10 +252,10 @@ TEST_P(SequenceTest, AFailedInjectionStopsTheSequenceAndSaysWhy) {
 TEST_F(PassTest, TheWindowBelowIsTheNextVisibleRestoredCaptionedOne) {
   open();
   // Added at the bottom in this order, below the browser's window.
-  sim.desktop.addForeign("hidden", sim::kWsCaption, false);
-  sim.desktop.addForeign("minimized", sim::kWsVisible | sim::kWsMinimize | sim::kWsCaption, false);
-  sim.desktop.addForeign("popup", sim::kWsVisible | sim::kWsPopup, false);
-  const Handle editor = sim.desktop.addForeign("Editor", sim::kWsVisible | sim::kWsCaption, false);
+  sim.desktop.addForeign("hidden", kWsCaptionStyle, false);
+  sim.desktop.addForeign("minimized", kWsVisibleStyle | kWsMinimizeStyle | kWsCaptionStyle, false);
+  sim.desktop.addForeign("popup", kWsVisibleStyle | kWsPopupStyle, false);
+  const Handle editor = sim.desktop.addForeign("Editor", kWsVisibleStyle | kWsCaptionStyle, false);
   EXPECT_EQ(windowBelow(sim.windowApi, pass().handle()), target);
   EXPECT_EQ(windowBelow(sim.windowApi, target), editor);
   EXPECT_EQ(windowBelow(sim.windowApi, editor), 0u);

@@ -66,7 +66,7 @@ TEST_F(ZoomTest, OpensWhereItStandsUntilTheFirstTickWithoutTakingTheKeyboard) {
 }
 
 TEST_F(ZoomTest, TheLauncherHidingItselfDoesNotHandTheActivationToTheZoom) {
-  const Handle typing = sim.desktop.addForeign("Editor", kWsVisible | kWsCaption, false);
+  const Handle typing = sim.desktop.addForeign("Editor", kWsVisibleStyle | kWsCaptionStyle, false);
   sim.window("frmMain").userClick("cmdTool", 0);  // the hint, then the zoom; the launcher hides
   ASSERT_TRUE(sim.loaded("SpotZoom"));
   EXPECT_FALSE(sim.window("frmMain").visible());

@@ -19,7 +19,7 @@
 namespace quelby {
 
 // WS_VISIBLE | WS_BORDER: a window counts only with both bits set.
-inline constexpr std::uint32_t kVisibleBorderedMask = 0x10800000;
+inline constexpr std::uint32_t kVisibleBorderedMask = kWsVisibleStyle | kWsBorderStyle;
 // Only the first 24 notes are matched (and saved): an entry table has 24 rows.
 inline constexpr int kMatchedNotes = 24;
 // The notes window's outer bottom-right corner sits this far from the screen's edges.

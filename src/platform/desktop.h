@@ -12,10 +12,19 @@ namespace quelby {
 inline constexpr unsigned kGwHwndFirst = 0;
 inline constexpr unsigned kGwHwndNext = 2;
 inline constexpr int kGwlStyle = -16;
-inline constexpr std::uint32_t kWsVisibleStyle = 0x10000000;
-inline constexpr std::uint32_t kWsMinimizeStyle = 0x20000000;
-inline constexpr std::uint32_t kWsBorderStyle = 0x00800000;
-inline constexpr std::uint32_t kWsCaptionStyle = 0x00C00000;
+
+// The window style bits (WS_*) that GetWindowLongA(GWL_STYLE) returns. The
+// window walks test them; the simulated desktop gives its windows the ones a
+// real window of the same frame has.
+inline constexpr std::uint32_t kWsVisibleStyle = 0x10000000;      // WS_VISIBLE
+inline constexpr std::uint32_t kWsMinimizeStyle = 0x20000000;     // WS_MINIMIZE
+inline constexpr std::uint32_t kWsPopupStyle = 0x80000000;        // WS_POPUP
+inline constexpr std::uint32_t kWsBorderStyle = 0x00800000;       // WS_BORDER
+inline constexpr std::uint32_t kWsDlgFrameStyle = 0x00400000;     // WS_DLGFRAME
+inline constexpr std::uint32_t kWsCaptionStyle = kWsBorderStyle | kWsDlgFrameStyle;  // WS_CAPTION, 0x00C00000
+inline constexpr std::uint32_t kWsSysMenuStyle = 0x00080000;      // WS_SYSMENU
+inline constexpr std::uint32_t kWsThickFrameStyle = 0x00040000;   // WS_THICKFRAME
+inline constexpr std::uint32_t kWsMinimizeBoxStyle = 0x00020000;  // WS_MINIMIZEBOX
 
 inline constexpr Handle kHwndTop = 0;
 inline constexpr Handle kHwndBottom = 1;

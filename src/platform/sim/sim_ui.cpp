@@ -98,7 +98,7 @@ void SimUi::minimized(Handle handle) {
   auto next = windows_.erase(it);
   Handle nextActive = 0;
   for (auto n = next; n != windows_.end(); ++n)
-    if (n->visible() && !n->minimized() && (n->style & kWsCaption) == kWsCaption) {
+    if (n->visible() && !n->minimized() && (n->style & kWsCaptionStyle) == kWsCaptionStyle) {
       nextActive = n->handle;
       break;
     }
@@ -155,21 +155,20 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
   w.peer = this;
   switch (layout.frame) {
     case FrameStyle::Sizable:
-      w.style = kWsCaption | kWsThickFrame | kWsSysMenu | (layout.minButton ? kWsMinimizeBox : 0);
+      w.style = kWsCaptionStyle | kWsThickFrameStyle | kWsSysMenuStyle | (layout.minButton ? kWsMinimizeBoxStyle : 0);
       break;
     case FrameStyle::FixedDialog:
-      w.style = kWsCaption | kWsSysMenu;
+      w.style = kWsCaptionStyle | kWsSysMenuStyle;
       break;
     case FrameStyle::None:
-      w.style = kWsPopup;
+      w.style = kWsPopupStyle;
       break;
   }
   w.topMost = layout.topMost;
   const TwipRect extra = desktop.frameExtra(layout);
-  static int cascade = 0;
-  int left = layout.left.value_or(1800 + 300 * (cascade % 8));
-  int top = layout.top.value_or(1200 + 300 * (cascade % 8));
-  if (!layout.left) ++cascade;
+  const int step = layout.left && layout.top ? 0 : desktop.nextCascadeStep();
+  int left = layout.left.value_or(1800 + 300 * step);
+  int top = layout.top.value_or(1200 + 300 * step);
   if (layout.positionIsClient) {
     left -= extra.left;
     top -= extra.top;
@@ -197,7 +196,7 @@ void SimFormPeer::show() {
   if (!w) return;
   const bool first = !shownOnce_;
   shownOnce_ = true;
-  w->style |= kWsVisible;
+  w->style |= kWsVisibleStyle;
   if (form_.layout().noActivate)
     desktop_.raise(handle_);
   else if (!w->minimized())
@@ -208,7 +207,7 @@ void SimFormPeer::show() {
 void SimFormPeer::hide() {
   SimWindow* w = window();
   if (!w || !w->visible()) return;
-  w->style &= ~kWsVisible;
+  w->style &= ~kWsVisibleStyle;
   if (desktop_.active() == handle_) {
     Handle next = 0;
     for (auto& o : desktop_.windows())
@@ -237,10 +236,10 @@ void SimFormPeer::setState(WindowState state, bool activate) {
   SimWindow* w = window();
   if (!w || this->state() == state) return;
   if (state == WindowState::Minimized) {
-    w->style |= kWsMinimize;
+    w->style |= kWsMinimizeStyle;
     if (w->visible()) desktop_.minimized(handle_);
   } else {
-    w->style &= ~kWsMinimize;
+    w->style &= ~kWsMinimizeStyle;
     if (w->visible()) {
       if (activate)
         desktop_.activate(handle_);

@@ -13,21 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/form.h"
 #include "platform/screen.h"
 #include "platform/sim/sim_loop.h"
 
 namespace quelby::sim {
-
-inline constexpr std::uint32_t kWsVisible = 0x10000000;
-inline constexpr std::uint32_t kWsMinimize = 0x20000000;
-inline constexpr std::uint32_t kWsBorder = 0x00800000;
-inline constexpr std::uint32_t kWsDlgFrame = 0x00400000;
-inline constexpr std::uint32_t kWsCaption = kWsBorder | kWsDlgFrame;
-inline constexpr std::uint32_t kWsPopup = 0x80000000;
-inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
-inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
-inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
 
 class SimFormPeer;
 class SimGdi;
@@ -51,8 +42,8 @@ struct SimWindow {
   bool foreign = true;          // false for the program's own windows
   SimFormPeer* peer = nullptr;  // the program's own windows
   TwipRect rect;
-  bool visible() const { return (style & kWsVisible) != 0; }
-  bool minimized() const { return (style & kWsMinimize) != 0; }
+  bool visible() const { return (style & kWsVisibleStyle) != 0; }
+  bool minimized() const { return (style & kWsMinimizeStyle) != 0; }
   // A window that is never activated by the system passing the activation on.
   bool refusesActivation() const;
 };
@@ -80,7 +71,7 @@ class SimUi : public Ui {
   const std::list<SimWindow>& windows() const { return windows_; }
   SimWindow* find(Handle handle);
   // A foreign window, placed on top (or at the bottom).
-  Handle addForeign(const std::string& title, std::uint32_t style = kWsVisible | kWsCaption, bool onTop = true);
+  Handle addForeign(const std::string& title, std::uint32_t style = kWsVisibleStyle | kWsCaptionStyle, bool onTop = true);
   void removeWindow(Handle handle);
   void setTitle(Handle handle, const std::string& title);
   // Activates and raises a window, as a user's click on it does.
@@ -105,6 +96,10 @@ class SimUi : public Ui {
   TwipRect frameExtra(const FormLayout& layout) const;
 
   Handle newHandle() { return nextHandle_ += 4; }
+  // Windows without a place of their own open in a cascade of eight steps
+  // of 300 twips down and right, as the system's default placement does;
+  // each such window takes the next step.
+  int nextCascadeStep() { return cascadeSteps_++ % 8; }
   SimLoop& loop() { return loop_; }
   SimScreen& screen() { return screen_; }
 
@@ -119,6 +114,7 @@ class SimUi : public Ui {
   std::list<SimWindow> windows_;
   Handle active_ = 0;
   Handle nextHandle_ = 0x10000;
+  int cascadeSteps_ = 0;
 };
 
 // The simulated side of one form: records its state and lets tests act as the user.
