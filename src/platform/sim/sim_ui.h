@@ -71,7 +71,8 @@ class SimUi : public Ui {
   const std::list<SimWindow>& windows() const { return windows_; }
   SimWindow* find(Handle handle);
   // A foreign window, placed on top (or at the bottom).
-  Handle addForeign(const std::string& title, std::uint32_t style = kWsVisibleStyle | kWsCaptionStyle, bool onTop = true);
+  Handle addForeign(const std::string& title, std::uint32_t style = kWsVisibleStyle | kWsCaptionStyle,
+                    bool onTop = true);
   void removeWindow(Handle handle);
   void setTitle(Handle handle, const std::string& title);
   // Activates and raises a window, as a user's click on it does.
