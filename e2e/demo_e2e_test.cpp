@@ -43,14 +43,14 @@ class DemoE2E : public QuelbyTest {
 };
 
 TEST_F(DemoE2E, TheTourOpensAndClosesTheToolsFiveSecondsApart) {
-  const FormLayout pass = formSpec("PasswordWindow");
-  const FormLayout zoom = formSpec("SpotZoom");
+  const FormLayout pass = formLayout("PasswordWindow");
+  const FormLayout zoom = formLayout("SpotZoom");
   start_ = now();
   main().menu("menuDemo");
 
   // 0 s: the notes window in its note view, with the tour's start text.
   HWND naviWindow = waitTopWindow("Notes: ", app().pid(), 3.0);
-  FormMap navi(formSpec("NotesWindow"), naviWindow);
+  FormMap navi(formLayout("NotesWindow"), naviWindow);
   EXPECT_EQ(navi.text("lblCmnt"), "This is Demo how to use Quelby.");
   EXPECT_FALSE(isVisible(navi.control("RemoveCheck")));
   EXPECT_FALSE(isMinimized(naviWindow));

@@ -27,7 +27,7 @@ TEST(DriverE2E, WaitForThrowsNamingWhatItWaitedFor) {
 }
 
 TEST(DriverE2E, MainWindowIdsFollowTheLayout) {
-  const FormLayout layout = formSpec("frmMain");
+  const FormLayout layout = formLayout("frmMain");
   EXPECT_EQ("Quelby - Utility for Windows ", layout.caption);
   // cmdGrp(0), cmdTool(0), Title(0), Label(0) come first.
   EXPECT_EQ(1000, controlId(layout, "cmdGrp", 0));
@@ -42,7 +42,7 @@ TEST(DriverE2E, MainWindowIdsFollowTheLayout) {
   EXPECT_EQ(2014, menuCommandId(layout, "mnuPopMenuExit"));
   EXPECT_THROW(controlId(layout, "cmdTool", 5), Failure);
   EXPECT_THROW(menuCommandId(layout, "menuNothing"), Failure);
-  EXPECT_THROW(formSpec("frmNothing"), Failure);
+  EXPECT_THROW(formLayout("frmNothing"), Failure);
 }
 
 TEST(DriverE2E, TargetWindowRecordsTypedCharactersAndKeys) {

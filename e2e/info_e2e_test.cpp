@@ -74,7 +74,7 @@ class InfoE2E : public QuelbyTest {
 
   FormMap openBox(const char* menuItem, const char* formName, const char* caption) {
     main().menu(menuItem);
-    return FormMap(formSpec(formName), waitTopWindow(caption, app().pid()));
+    return FormMap(formLayout(formName), waitTopWindow(caption, app().pid()));
   }
 
   // A real click of the mouse (count 2: a double-click) on a control's middle.

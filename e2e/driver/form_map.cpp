@@ -36,7 +36,7 @@ BOOL CALLBACK matchId(HWND child, LPARAM param) {
 
 }  // namespace
 
-FormLayout formSpec(const std::string& formName) {
+FormLayout formLayout(const std::string& formName) {
   // The window objects only build their layouts here; nothing is loaded, so
   // no service is reached.
   static Services none;
@@ -63,7 +63,7 @@ int menuCommandId(const FormLayout& layout, const std::string& name) {
 }
 
 FormMap FormMap::wait(const std::string& formName, std::uint32_t pid, double seconds) {
-  FormLayout layout = formSpec(formName);
+  FormLayout layout = formLayout(formName);
   HWND window = waitTopWindow(layout.caption, pid, seconds);
   return FormMap(std::move(layout), window);
 }

@@ -9,7 +9,7 @@
 namespace quelby {
 
 FormLayout AboutBox::makeLayout() {
-  FormLayout layout = infoBoxSpec("frmAbout", "About");
+  FormLayout layout = infoBoxLayout("frmAbout", "About");
   layout.controls.push_back(iconPicture("picIcon", 240, 240));
 
   ControlLayout title = plainLabel("lblTitle", -1, 1050, 240, 3165, 240);

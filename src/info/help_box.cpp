@@ -8,7 +8,7 @@
 namespace quelby {
 
 FormLayout HelpBox::makeLayout() {
-  FormLayout layout = infoBoxSpec("frmHelp", "Quelby - Help");
+  FormLayout layout = infoBoxLayout("frmHelp", "Quelby - Help");
 
   ControlLayout runMod = plainLabel("lblRunMod", -1, 120, 120, 4125, 600);
   runMod.wordWrap = true;

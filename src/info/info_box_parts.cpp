@@ -2,7 +2,7 @@
 
 namespace quelby {
 
-FormLayout infoBoxSpec(const std::string& name, const std::string& caption) {
+FormLayout infoBoxLayout(const std::string& name, const std::string& caption) {
   FormLayout layout;
   layout.name = name;
   layout.caption = caption;
@@ -20,27 +20,14 @@ FormLayout infoBoxSpec(const std::string& name, const std::string& caption) {
 }
 
 ControlLayout iconPicture(const std::string& name, int left, int top) {
-  ControlLayout c;
-  c.name = name;
-  c.kind = ControlKind::Picture;
-  c.left = left;
-  c.top = top;
-  c.width = 480;
-  c.height = 480;
-  c.border = false;
+  ControlLayout c = makeControl(name, ControlKind::Picture, left, top, 480, 480);
   c.image = "icon.main";
   return c;
 }
 
 ControlLayout plainLabel(const std::string& name, int index, int left, int top, int width, int height) {
-  ControlLayout c;
-  c.name = name;
+  ControlLayout c = makeControl(name, ControlKind::Label, left, top, width, height);
   c.index = index;
-  c.kind = ControlKind::Label;
-  c.left = left;
-  c.top = top;
-  c.width = width;
-  c.height = height;
   return c;
 }
 
@@ -54,14 +41,7 @@ ControlLayout linkLabel(const std::string& name, int index, int left, int top, i
 }
 
 ControlLayout closeButton(const std::string& name, const std::string& caption) {
-  ControlLayout c;
-  c.name = name;
-  c.kind = ControlKind::Button;
-  c.left = 3120;
-  c.top = 2280;
-  c.width = 1260;
-  c.height = 345;
-  c.text = caption;
+  ControlLayout c = makeControl(name, ControlKind::Button, 3120, 2280, 1260, 345, caption);
   c.isDefault = true;
   c.isCancel = true;
   return c;
@@ -70,22 +50,13 @@ ControlLayout closeButton(const std::string& name, const std::string& caption) {
 void addSeparator(FormLayout& layout) {
   // The white line first, two pixels wide; the grey one drawn over its upper
   // pixel leaves a white pixel below a grey one: the etched look.
-  ControlLayout light;
-  light.name = "Line2";
-  light.kind = ControlKind::Line;
-  light.left = 120;
-  light.top = 1440;
-  light.width = 4335 - 120;
-  light.height = 0;
+  ControlLayout light = makeControl("Line2", ControlKind::Line, 120, 1440, 4335 - 120, 0);
   light.foreColor = kSeparatorLight;
   light.lineWidth = 2;
   layout.controls.push_back(light);
 
-  ControlLayout shadow = light;
-  shadow.name = "Line1";
-  shadow.width = 4320 - 120;
+  ControlLayout shadow = makeControl("Line1", ControlKind::Line, 120, 1440, 4320 - 120, 0);
   shadow.foreColor = kSeparatorShadow;
-  shadow.lineWidth = 1;
   layout.controls.push_back(shadow);
 }
 

@@ -14,7 +14,7 @@ inline constexpr Color kSeparatorShadow = 0x00808080;
 
 // A fixed dialog frame without minimize or maximize buttons, not in the
 // taskbar, its 4455 x 2670 client area at 2340, 1935 on the screen.
-FormLayout infoBoxSpec(const std::string& name, const std::string& caption);
+FormLayout infoBoxLayout(const std::string& name, const std::string& caption);
 
 ControlLayout iconPicture(const std::string& name, int left, int top);
 ControlLayout plainLabel(const std::string& name, int index, int left, int top, int width, int height);

@@ -81,6 +81,17 @@ inline ControlLayout makeControl(std::string name, ControlKind kind, int left, i
   return c;
 }
 
+// A timer: it has no window and ticks every `intervalMs` milliseconds while
+// it is enabled.
+inline ControlLayout makeTimer(std::string name, int intervalMs, bool enabled) {
+  ControlLayout c;
+  c.name = std::move(name);
+  c.kind = ControlKind::Timer;
+  c.interval = intervalMs;
+  c.enabled = enabled;
+  return c;
+}
+
 struct MenuLayout {
   std::string name;
   std::string caption;  // "-" is a separator

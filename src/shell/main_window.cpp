@@ -22,63 +22,36 @@ constexpr Color kMainBackground = 0x00E0E0E0;
 // One launcher group: a frame holding the picture button, its title and its description.
 void addGroup(FormLayout& layout, int index, int left, int top, const char* image, const char* title,
               const char* description, bool visible) {
-  ControlLayout group;
-  group.name = "cmdGrp";
+  ControlLayout group = makeControl("cmdGrp", ControlKind::Frame, left, top, 3375, 1215);
   group.index = index;
-  group.kind = ControlKind::Frame;
-  group.left = left;
-  group.top = top;
-  group.width = 3375;
-  group.height = 1215;
   group.backColor = kMainBackground;
   group.visible = visible;
   layout.controls.push_back(group);
 
-  ControlLayout button;
-  button.name = "cmdTool";
-  button.index = index;
-  button.kind = ControlKind::PictureButton;
-  button.parent = "cmdGrp";
-  button.parentIndex = index;
-  button.left = 120;
-  button.top = 240;
-  button.width = 855;
-  button.height = 855;
+  // Element `index` of a control array inside the group's frame.
+  auto inGroup = [index](const char* name, ControlKind kind, int l, int t, int w, int h, const char* text) {
+    ControlLayout c = makeControl(name, kind, l, t, w, h, text, "cmdGrp");
+    c.index = index;
+    c.parentIndex = index;
+    return c;
+  };
+  ControlLayout button = inGroup("cmdTool", ControlKind::PictureButton, 120, 240, 855, 855, "");
   button.image = image;
   layout.controls.push_back(button);
 
-  ControlLayout heading;
-  heading.name = "Title";
-  heading.index = index;
-  heading.kind = ControlKind::Label;
-  heading.parent = "cmdGrp";
-  heading.parentIndex = index;
-  heading.left = 1200;
-  heading.top = 240;
-  heading.width = 1935;
-  heading.height = 375;
-  heading.text = title;
-  heading.align = Align::Center;
+  // The title and the description: bold, centred, on the window's colour.
+  auto groupText = [&](const char* name, int t, int h, const char* text) {
+    ControlLayout c = inGroup(name, ControlKind::Label, 1200, t, 1935, h, text);
+    c.align = Align::Center;
+    c.font.bold = true;
+    c.backColor = kMainBackground;
+    return c;
+  };
+  ControlLayout heading = groupText("Title", 240, 375, title);
   heading.font.points = 12;
-  heading.font.bold = true;
-  heading.backColor = kMainBackground;
   layout.controls.push_back(heading);
-
-  ControlLayout label;
-  label.name = "Label";
-  label.index = index;
-  label.kind = ControlKind::Label;
-  label.parent = "cmdGrp";
-  label.parentIndex = index;
-  label.left = 1200;
-  label.top = 600;
-  label.width = 1935;
-  label.height = 495;
-  label.text = description;
-  label.align = Align::Center;
+  ControlLayout label = groupText("Label", 600, 495, description);
   label.wordWrap = true;
-  label.font.bold = true;
-  label.backColor = kMainBackground;
   layout.controls.push_back(label);
 }
 
@@ -109,45 +82,21 @@ FormLayout MainWindow::makeLayout() {
   addGroup(layout, 2, 120, 2400, "icon.notes", "Navigation", "Navigate each step by showing comment", true);
   addGroup(layout, 3, 3600, 2040, "icon.shortcut", "Shortcut", "Label3", false);
 
-  ControlLayout picture;
-  picture.name = "Picture1";
-  picture.kind = ControlKind::Picture;
-  picture.left = 3600;
-  picture.top = 120;
-  picture.width = 3210;
-  picture.height = 2280;
+  ControlLayout picture = makeControl("Picture1", ControlKind::Picture, 3600, 120, 3210, 2280);
   picture.image = "picture.main";
   picture.backColor = kMainBackground;
   layout.controls.push_back(picture);
 
-  ControlLayout store;
-  store.name = "cmdTool";
+  ControlLayout store = makeControl("cmdTool", ControlKind::PictureButton, 5880, 2640, 855, 855);
   store.index = 4;
-  store.kind = ControlKind::PictureButton;
-  store.left = 5880;
-  store.top = 2640;
-  store.width = 855;
-  store.height = 855;
   store.image = "icon.tray";
   store.tooltip = "Stores to taskicon";
   layout.controls.push_back(store);
 
   // Below the visible client area: its window handle receives the tray callbacks.
-  ControlLayout notifier;
-  notifier.name = "picNotifier";
-  notifier.kind = ControlKind::Picture;
-  notifier.left = 4800;
-  notifier.top = 3960;
-  notifier.width = 855;
-  notifier.height = 495;
-  layout.controls.push_back(notifier);
+  layout.controls.push_back(makeControl("picNotifier", ControlKind::Picture, 4800, 3960, 855, 495));
 
-  ControlLayout timer;
-  timer.name = "Timer1";
-  timer.kind = ControlKind::Timer;
-  timer.interval = 5000;
-  timer.enabled = false;
-  layout.controls.push_back(timer);
+  layout.controls.push_back(makeTimer("Timer1", 5000, false));
 
   layout.menus = {
       MenuLayout{"menuTool", "&Tools", true,

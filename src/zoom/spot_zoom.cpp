@@ -27,22 +27,12 @@ FormLayout SpotZoom::makeLayout() {
   layout.left = 6795;
   layout.top = 6120;
 
-  ControlLayout picture;
-  picture.name = "Picture1";
-  picture.kind = ControlKind::Picture;
-  picture.left = 0;
-  picture.top = 0;
-  picture.width = 1800;
-  picture.height = 1200;  // 15 twips taller than the window: the bottom row is cut off
+  // 15 twips taller than the window: the bottom row is cut off.
+  ControlLayout picture = makeControl("Picture1", ControlKind::Picture, 0, 0, 1800, 1200);
   picture.border = true;
   layout.controls.push_back(picture);
 
-  ControlLayout timer;
-  timer.name = "tmrZoom";
-  timer.kind = ControlKind::Timer;
-  timer.interval = 300;
-  timer.enabled = true;
-  layout.controls.push_back(timer);
+  layout.controls.push_back(makeTimer("tmrZoom", 300, true));
   return layout;
 }
 

@@ -23,7 +23,7 @@ inline constexpr int kFirstControlId = 1000;
 inline constexpr int kFirstMenuId = 2000;
 inline constexpr const wchar_t* kFormClassName = L"QuelbyForm";
 
-inline int controlId(int specPosition) { return kFirstControlId + specPosition; }
+inline int controlId(int layoutPosition) { return kFirstControlId + layoutPosition; }
 inline int menuId(int walkPosition) { return kFirstMenuId + walkPosition; }
 
 // The control ID of the control `name` (`index` -1: a single control), or -1.
