@@ -31,12 +31,14 @@ struct RegCase {
   std::string expected;
 };
 
+void PrintTo(const RegCase& c, std::ostream* os) { *os << c.name; }
+
 std::string text(std::size_t n, char c = 'x') { return std::string(n, c); }
 std::string withNul(const std::string& s) { return s + std::string(1, '\0'); }
 
-class RegGetStringTest : public ::testing::TestWithParam<RegCase> {};
+class ReadRegistryStringTest : public ::testing::TestWithParam<RegCase> {};
 
-TEST_P(RegGetStringTest, ReadsOnlyAFittingTextValue) {
+TEST_P(ReadRegistryStringTest, ReadsOnlyAFittingTextValue) {
   const RegCase& c = GetParam();
   SimRegistry registry;
   SimCodePage codePage;
@@ -57,7 +59,7 @@ TEST_P(RegGetStringTest, ReadsOnlyAFittingTextValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RegGetStringTest,
+    Cases, ReadRegistryStringTest,
     ::testing::Values(
         RegCase{"MissingKey", false, false, kRegSz, "", ""},
         RegCase{"MissingValue", true, false, kRegSz, "", ""},
@@ -408,13 +410,17 @@ TEST_F(InfoTest, AFailedStartIsReportedOnceAndTheBoxStaysUsable) {
   EXPECT_TRUE(sim.launcher.starts()[1].started);
 }
 
-TEST_F(InfoTest, TheBoxesOfferRegGetString) {
+TEST_F(InfoTest, TheBoxesReadTheBrowserThroughTheProgramsRegistryAndCloseEveryKey) {
   browser(kHttpCommandKey, kWineBrowser);
-  about();
-  help();
-  EXPECT_EQ(app.frmAbout().readRegistryString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
-  EXPECT_EQ(app.frmHelp().readRegistryString(kHkeyClassesRoot, kHttpCommandKey, ""), kWineBrowser);
-  EXPECT_EQ(app.frmHelp().readRegistryString(kHkeyClassesRoot, "no\\such\\key", ""), "");
+  EXPECT_EQ(readRegistryString(*sim.services.registry, *sim.services.codePage, kHkeyClassesRoot, kHttpCommandKey, ""),
+            kWineBrowser);
+  about().userDblClick("lblURL");
+  help().userClick("lblURL", 1);
+  ASSERT_EQ(sim.launcher.starts().size(), 2u);
+  EXPECT_EQ(sim.launcher.starts()[1].line, browserCommandLine(kWineBrowser, settings::kFtpRuntimeInstaller));
+  ASSERT_EQ(sim.registry.opens().size(), 3u) << "one read each, the http key found at once";
+  for (const auto& open : sim.registry.opens()) EXPECT_EQ(open.subKey, kHttpCommandKey);
+  EXPECT_EQ(sim.registry.openKeys(), 0) << "every key the boxes opened is closed";
 }
 
 }  // namespace

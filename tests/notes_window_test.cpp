@@ -10,6 +10,7 @@
 #include "notes/notes_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
+#include "shell/main_window.h"
 
 using namespace quelby;
 using namespace quelby::sim;
@@ -543,16 +544,15 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
 
 TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   target("Editor");
-  navi().show();
-  navi().showNoteView();
-  navi().setRemoveCheckVisible(false);
-  navi().showComment("This is Demo how to use Quelby.");
+  app.frmMain().menuDemo_Click();
   EXPECT_FALSE(timerOn());
   EXPECT_EQ(win().state(), WindowState::Normal);
   EXPECT_EQ(win().outerRect(), cornerRect());
   EXPECT_TRUE(win().topMost());
   EXPECT_EQ(form().caption(), "Notes: ");
-  sim.loop.runFor(5);
+  EXPECT_FALSE(form()("RemoveCheck").visible());
+  // Until the tour's next step, nothing writes over its text: the check is off.
+  sim.loop.runFor(4.9);
   EXPECT_EQ(form()("lblCmnt").text(), "This is Demo how to use Quelby.");
   navi().unload();
   EXPECT_FALSE(sim.loaded("NotesWindow"));

@@ -145,6 +145,11 @@ struct LaunchCase {
   bool box;           // the zoom hint comes first
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+  *os << c.how << (std::string(c.how) == "button" ? " " + std::to_string(c.index) : "") << " opens "
+      << (*c.opens ? c.opens : "nothing") << (c.box ? " after the zoom hint" : "");
+}
+
 class LauncherTest : public ShellTest, public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(LauncherTest, ShowsTheToolThenHidesTheMainWindow) {
@@ -183,7 +188,15 @@ INSTANTIATE_TEST_SUITE_P(Launcher, LauncherTest,
                                            LaunchCase{"button", 4, "", false},
                                            LaunchCase{"menuZoom", 0, "SpotZoom", false},
                                            LaunchCase{"menuPass", 0, "PasswordWindow", false},
-                                           LaunchCase{"menuNavi", 0, "NotesWindow", false}));
+                                           LaunchCase{"menuNavi", 0, "NotesWindow", false}),
+                         // "Button0OpensSpotZoom", "Button4OpensNothing", "MenuZoomOpensSpotZoom", ...
+                         [](const ::testing::TestParamInfo<LaunchCase>& info) {
+                           const LaunchCase& c = info.param;
+                           std::string name = std::string(c.how) == "button"
+                                                  ? "Button" + std::to_string(c.index)
+                                                  : "Menu" + std::string(c.how).substr(4);
+                           return name + "Opens" + (*c.opens ? c.opens : "Nothing");
+                         });
 
 TEST_F(ShellTest, LaunchingAnOpenToolDoesNotLoadItAgain) {
   main().userMenu("menuPass");

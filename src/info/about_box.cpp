@@ -56,8 +56,4 @@ void AboutBox::lblURL_DblClick() {
   launchLink(host_, *services_.registry, *services_.codePage, *services_.launcher, address);
 }
 
-std::string AboutBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {
-  return quelby::readRegistryString(*services_.registry, *services_.codePage, root, subKey, valueName);
-}
-
 }  // namespace quelby

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "platform/registry.h"
 #include "ui/window.h"
 
 namespace quelby {
@@ -16,8 +14,6 @@ class AboutBox : public Window {
 
   void cmdOK_Click();
   void lblURL_DblClick();
-
-  std::string readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName);
 
   // "Version " and the three numbers.
   static std::string versionText(int major, int minor, int revision);

@@ -53,8 +53,4 @@ void HelpBox::lblURL_Click(int index) {
   launchLink(host_, *services_.registry, *services_.codePage, *services_.launcher, index == 0 ? settings::kFtpSystemLibraries : settings::kFtpRuntimeInstaller);
 }
 
-std::string HelpBox::readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName) {
-  return quelby::readRegistryString(*services_.registry, *services_.codePage, root, subKey, valueName);
-}
-
 }  // namespace quelby

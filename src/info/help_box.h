@@ -3,9 +3,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "platform/registry.h"
 #include "ui/window.h"
 
 namespace quelby {
@@ -16,8 +14,6 @@ class HelpBox : public Window {
 
   void cmdClose_Click();
   void lblURL_Click(int index);
-
-  std::string readRegistryString(RegKey root, std::string_view subKey, std::string_view valueName);
 
   // Three lines at the label's width.
   static constexpr const char* kRunModText =
