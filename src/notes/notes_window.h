@@ -9,6 +9,29 @@
 //
 // The notes are two parallel lists: lstApp (titles) and lstCmnt (texts),
 // stored in "navilist.dat" with the backup "navilist.bak".
+//
+// Controls (the layout's names; each handler is named control_Event). The
+// three frames lie on top of each other; one is shown at a time:
+//   FrameFind       the note view:
+//     Picture1        the notes icon
+//     lblCmnt         the matching note's text (or the demo tour's comment)
+//     RemoveCheck     "Don not show this Notes next time": ticking it removes
+//                     the shown note and saves the lists
+//   FrameList       the browse view, when no titled window is on top:
+//     Label4          the heading "No Window Opened"
+//     lstApp          a drop-down of every note's window title
+//     ViewCmnt        the text of the note chosen in lstApp
+//     cmdRefresh      "Refresh": starts the check again
+//   FrameNoTask     the add-a-note view, for a titled window without a note:
+//     Label1          the heading "Add comments on this window"
+//     txtCmnt         the new note's text
+//     cmdSave(0)      Save: adds the note for the title the last check
+//                     found, saves the lists and shows the note view
+//     cmdSave(1)      Cancel: minimizes the view again, clears the text and
+//                     starts the check again
+//   lstCmnt         the note texts, parallel to lstApp; a list box below the
+//                   client area, never seen
+//   tmrFind         the check of the top window, every 700 ms
 #pragma once
 
 #include <optional>

@@ -10,6 +10,25 @@
 // ever typed into one of the program's own windows. "Set Up" widens the
 // window to uncover the set-up editor, which edits one entry at a time and
 // saves the list file with its backup.
+//
+// Controls (the layout's names; each handler is named control_Event):
+//   cmdNavi(0..7)   the entry buttons; button i shows entry 8 x group + i + 1
+//   cmdPrev         "Previous": the group before
+//   cmdNext         "Next": the group after
+//   cmdSetup        "Set Up": widens the window to uncover the set-up frame
+//   frmSetup        the set-up frame, right of the normal client area; in it:
+//     Label1, AppName      "Application Name" and its text box
+//     Label2, LogInName    "Log In Name" and its text box
+//     Label4, CombLog      "Terminator" and the key typed after the log-in name
+//     Label3, Password     "Password" and the masked password box
+//     lblUnreadable        shown in place of Label3 when the stored password
+//                          cannot be read
+//     Label5, Frame2       "Terminator" and a borderless frame holding
+//       CombPass           the key typed after the password
+//     cmdSetPrev, cmdSetNext   "<" and ">": the entry before and after
+//     cmdSave         "Save": asks whether to store the entry, saves the
+//                     list file and closes the set-up frame
+//     cmdCancel       "Cancel": closes the set-up frame, storing nothing
 #pragma once
 
 #include <memory>

@@ -1,4 +1,22 @@
 // frmMain: the launcher window and the owner of the tray icon.
+//
+// Controls (the layout's names; each handler is named control_Event):
+//   cmdGrp(0..3)    the launcher groups' frames: 0 zoom, 1 password typer,
+//                   2 window notes; 3 is a shortcut group that is never shown
+//   cmdTool(0..2)   the launcher buttons in the groups (picture buttons)
+//   cmdTool(3)      the button of the hidden group 3; it does nothing
+//   cmdTool(4)      "Stores to taskicon": hides the window, the tray icon stays
+//   Title(i)        the heading of group i
+//   Label(i)        the description under the heading of group i
+//   Picture1        the window's picture
+//   picNotifier     the tray's message sink: a picture below the client area,
+//                   never seen; the tray icon's callbacks go to its window and
+//                   arrive as mouse moves whose x is the mouse message
+//   Timer1          the demo tour's timer, 5000 ms, off until Help > Demo
+// Menus: menuTool (Tools: menuZoom, menuPass, menuNavi, menuClose) and
+// menuHelp (Help: menuDemo, menuHelpHelp, menuAbout) in the menu bar;
+// mnuPopMenu (mnuPopMenuShow, mnuPopMenuExit) is not in the bar: it is the
+// tray icon's pop-up. menuLine1 to menuLine3 are separators.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,11 @@
 // clipboard's picture at double size. Held at the left edge of the screen,
 // the pointer hides the window and then brings up the question whether to go
 // on; No closes it.
+//
+// Controls (the layout's names; each handler is named control_Event):
+//   Picture1        the magnified picture, with a sunken border; 15 twips
+//                   taller than the window, so its bottom row is cut off
+//   tmrZoom         the tick, every 300 ms
 #pragma once
 
 #include <cstdint>
