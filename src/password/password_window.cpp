@@ -85,8 +85,9 @@ FormLayout PasswordWindow::makeLayout() {
   setup.tooltip = "Setup Login Name, Password";
   layout.controls.push_back(setup);
 
-  // The set-up editor, right of the normal client area.
-  ControlLayout frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4815, "Set Up");
+  // The set-up editor, right of the normal client area, as high as the
+  // client area: 60 twips more and the group box's bottom edge is cut off.
+  ControlLayout frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4755, "Set Up");
   frame.border = true;
   layout.controls.push_back(frame);
   layout.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
