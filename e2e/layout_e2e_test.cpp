@@ -72,22 +72,6 @@ class SystemDpi {
 
 int toPixels(int twips, int dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); }
 
-bool isInput(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Button:
-    case ControlKind::PictureButton:
-    case ControlKind::TextBox:
-    case ControlKind::PasswordBox:
-    case ControlKind::MultiLineText:
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-    case ControlKind::CheckBox:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A frame that draws nothing: no caption, no border.
 bool seeThrough(const ControlLayout& c) { return c.kind == ControlKind::Frame && c.text.empty() && !c.border; }
 
@@ -279,7 +263,7 @@ std::vector<std::string> labelFaults(const Snapshot& s, int dpi) {
     if (!label.shown || label.layout->kind != ControlKind::Label) continue;
     const HWND container = ::GetParent(label.window);
     for (const Placed& input : s.controls) {
-      if (!input.shown || !isInput(input.layout->kind) || !within(input.window, container)) continue;
+      if (!input.shown || !isInputKind(input.layout->kind) || !within(input.window, container)) continue;
       if (!overlap(label.rect, input.rect)) continue;
       const std::string pair = nameOf(*label.layout) + " and " + nameOf(*input.layout);
       if (!above(childOf(input.window, container), label.window))

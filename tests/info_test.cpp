@@ -2,6 +2,7 @@
 // the simulated desktop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "info/about_box.h"
@@ -170,23 +171,29 @@ void expectDialogFrame(Form& f) {
 }
 
 void expectSeparator(Form& f) {
-  // Line2: white, 2 px, 120..4335; Line1: grey, 1 px, 120..4320; both at 1440.
-  const ControlLayout& light = f("Line2").layout();
-  const ControlLayout& shadow = f("Line1").layout();
-  EXPECT_EQ(light.kind, ControlKind::Line);
-  EXPECT_EQ(shadow.kind, ControlKind::Line);
-  EXPECT_EQ(light.foreColor, 0x00FFFFFFu);
-  EXPECT_EQ(light.lineWidth, 2);
-  EXPECT_EQ(light.left, 120);
-  EXPECT_EQ(light.left + light.width, 4335);
-  EXPECT_EQ(light.top, 1440);
-  EXPECT_EQ(light.height, 0);
-  EXPECT_EQ(shadow.foreColor, 0x00808080u);
-  EXPECT_EQ(shadow.lineWidth, 1);
-  EXPECT_EQ(shadow.left, 120);
-  EXPECT_EQ(shadow.left + shadow.width, 4320);
-  EXPECT_EQ(shadow.top, 1440);
-  EXPECT_EQ(shadow.height, 0);
+  // Two lines at 1440, from 120: the white one first, 2 px, to 4335; the grey
+  // one drawn over its upper pixel, 1 px, to 4320.
+  struct Line {
+    const char* name;
+    Color color;
+    int width;
+    int right;
+  } lines[] = {{"Line2", 0x00FFFFFFu, 2, 4335}, {"Line1", 0x00808080u, 1, 4320}};
+  const auto& controls = f.layout().controls;
+  auto position = [&](const char* name) {
+    return std::find_if(controls.begin(), controls.end(), [&](const ControlLayout& c) { return c.name == name; });
+  };
+  EXPECT_LT(position("Line2"), position("Line1")) << "the grey line is drawn over the white one";
+  for (const Line& line : lines) {
+    const ControlLayout& c = f(line.name).layout();
+    EXPECT_EQ(c.kind, ControlKind::Line) << line.name;
+    EXPECT_EQ(c.foreColor, line.color) << line.name;
+    EXPECT_EQ(c.lineWidth, line.width) << line.name;
+    EXPECT_EQ(c.left, 120) << line.name;
+    EXPECT_EQ(c.left + c.width, line.right) << line.name;
+    EXPECT_EQ(c.top, 1440) << line.name;
+    EXPECT_EQ(c.height, 0) << line.name;
+  }
 }
 
 void expectLink(const Control& c) {

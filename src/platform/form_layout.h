@@ -30,6 +30,23 @@ enum class ControlKind {
   Timer,          // no window: interval in `interval`, running while `enabled`
 };
 
+// A control the user presses, types into or picks from.
+inline bool isInputKind(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Button:
+    case ControlKind::PictureButton:
+    case ControlKind::TextBox:
+    case ControlKind::PasswordBox:
+    case ControlKind::MultiLineText:
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+    case ControlKind::CheckBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum class Align { Left, Center, Right };
 
 struct FontLayout {
