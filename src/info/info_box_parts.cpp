@@ -3,15 +3,9 @@
 namespace quelby {
 
 FormLayout infoBoxLayout(const std::string& name, const std::string& caption) {
-  FormLayout layout;
-  layout.name = name;
-  layout.caption = caption;
-  layout.frame = FrameStyle::FixedDialog;
+  FormLayout layout = makeForm(name, caption, FrameStyle::FixedDialog, 4455, 2670);
   layout.minButton = false;
-  layout.maxButton = false;
   layout.showInTaskbar = false;
-  layout.clientWidth = 4455;
-  layout.clientHeight = 2670;
   layout.left = 2340;
   layout.top = 1935;
   layout.positionIsClient = true;

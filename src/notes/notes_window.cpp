@@ -28,15 +28,7 @@ FontLayout bigFont() {
 NotesWindow::NotesWindow(WindowHost& host, Services& services) : Window(host, services), mod_(*services.files, *services.codePage) {}
 
 FormLayout NotesWindow::makeLayout() {
-  FormLayout layout;
-  layout.name = "NotesWindow";
-  layout.caption = kCaption;
-  layout.frame = FrameStyle::Sizable;
-  layout.minButton = true;
-  layout.maxButton = false;
-  layout.showInTaskbar = true;
-  layout.clientWidth = 3240;
-  layout.clientHeight = 1815;
+  FormLayout layout = makeForm("NotesWindow", kCaption, FrameStyle::Sizable, 3240, 1815);
   layout.icon = "icon.notes";
 
   auto& cs = layout.controls;

@@ -59,13 +59,7 @@ PasswordStore& PasswordWindow::store() {
 }
 
 FormLayout PasswordWindow::makeLayout() {
-  FormLayout layout;
-  layout.name = "PasswordWindow";
-  layout.caption = "MoPassword";
-  layout.frame = FrameStyle::Sizable;
-  layout.maxButton = false;
-  layout.clientWidth = 1965;
-  layout.clientHeight = 4755;
+  FormLayout layout = makeForm("PasswordWindow", "MoPassword", FrameStyle::Sizable, 1965, 4755);
   layout.backColor = rgb(192, 192, 192);
   layout.icon = "icon.password";
 

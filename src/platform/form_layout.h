@@ -147,4 +147,18 @@ struct FormLayout {
   std::vector<ControlLayout> controls;
 };
 
+// A window named `name` with `caption`, a `frame` and a client area of
+// clientWidth x clientHeight twips; every other setting as FormLayout has it
+// (a minimize button, no maximize button, a taskbar button, the default place).
+inline FormLayout makeForm(std::string name, std::string caption, FrameStyle frame, int clientWidth,
+                           int clientHeight) {
+  FormLayout layout;
+  layout.name = std::move(name);
+  layout.caption = std::move(caption);
+  layout.frame = frame;
+  layout.clientWidth = clientWidth;
+  layout.clientHeight = clientHeight;
+  return layout;
+}
+
 }  // namespace quelby

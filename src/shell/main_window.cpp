@@ -65,15 +65,7 @@ MenuLayout leaf(const char* name, const char* caption) {
 }  // namespace
 
 FormLayout MainWindow::makeLayout() {
-  FormLayout layout;
-  layout.name = "frmMain";
-  layout.caption = "Quelby - Utility for Windows ";
-  layout.frame = FrameStyle::Sizable;
-  layout.minButton = true;
-  layout.maxButton = false;
-  layout.showInTaskbar = true;
-  layout.clientWidth = 6900;
-  layout.clientHeight = 3660;
+  FormLayout layout = makeForm("frmMain", "Quelby - Utility for Windows ", FrameStyle::Sizable, 6900, 3660);
   layout.backColor = kMainBackground;
   layout.icon = "icon.main";
 

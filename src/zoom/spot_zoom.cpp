@@ -12,18 +12,13 @@
 namespace quelby {
 
 FormLayout SpotZoom::makeLayout() {
-  FormLayout layout;
-  layout.name = "SpotZoom";
-  layout.caption = "SpotZoom";
-  layout.frame = FrameStyle::None;
+  FormLayout layout = makeForm("SpotZoom", "SpotZoom", FrameStyle::None, 1815, 1185);
   layout.minButton = false;
   layout.showInTaskbar = false;
   // The window only shows what lies under the pointer: the user keeps typing
   // where they were while it follows the pointer.
   layout.noActivate = true;
-  layout.sizeIsOuter = true;
-  layout.clientWidth = 1815;
-  layout.clientHeight = 1185;
+  layout.sizeIsOuter = true;  // 1815 x 1185 is the outer size
   layout.left = 6795;
   layout.top = 6120;
 
