@@ -187,7 +187,10 @@ std::vector<std::string> outsideFaults(const FormMap& form, const Snapshot& s) {
     std::string where;
     for (HWND parent = ::GetParent(p.window); parent; parent = ::GetParent(parent)) {
       if (parent == form.window()) {
-        if (!contains(s.client, p.rect)) inside = false, where = "the client area " + show(s.client);
+        if (!contains(s.client, p.rect)) {
+          inside = false;
+          where = "the client area " + show(s.client);
+        }
         break;
       }
       const Placed* frame = placedOf(s, parent);
