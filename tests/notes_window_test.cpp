@@ -523,7 +523,7 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   EXPECT_EQ(navi().noteIndex(), 1);
   EXPECT_EQ(navi().currentTitle(), "Editor");
   sim.loop.runFor(5);  // no tick of a closed window
-  EXPECT_EQ(navi().notesState().store().working().cell(1, 1), "Editor");
+  EXPECT_EQ(navi().notesState().store().notes(), (NoteList{{"Editor", "save often"}}));
 
   // Another program changed the file meanwhile: the reopened window reads it.
   sim.files.put(kDat, listFile({{"Editor", "changed"}}));
@@ -578,7 +578,7 @@ TEST_F(NotesTest, OnWineTheUsersWindowStillKeepsTheFocus) {
 
 class NotesFailureTest : public NotesTest {};
 
-TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
+TEST_F(NotesFailureTest, AFailedLoadIsToldAndEverySaveSaysThatNothingWasWritten) {
   sim.files.put(kDat, listFile({{"Editor", "save often"}}));
   target("Editor");
   open();
@@ -600,7 +600,12 @@ TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
   addNote("unsaved");
   EXPECT_EQ(titles(), (std::vector<std::string>{"Editor", "Other"}));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}})));
-  EXPECT_EQ(sim.loop.boxes().size(), 1u);
+  ASSERT_EQ(sim.loop.boxes().size(), 2u);
+  const MessageBoxRequest& notSaved = sim.loop.boxes()[1].request;
+  EXPECT_NE(notSaved.text.find("Your change was not saved"), std::string::npos) << notSaved.text;
+  EXPECT_NE(notSaved.text.find("navilist.dat could not be read when this window opened"), std::string::npos)
+      << notSaved.text;
+  EXPECT_TRUE(notSaved.warning);
 }
 
 TEST_F(NotesFailureTest, AFailedLoadOnAReopeningListsTheStoredTextsTrimmed) {
@@ -638,7 +643,9 @@ TEST_F(NotesFailureTest, AFailedSaveIsToldOnceAndTheNextChangeWritesBoth) {
   tick();
   addNote("check the inbox");
   EXPECT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_TRUE(sameBytes(sim.files.content(kBak), listFile({{"Editor", "save often"}})));  // the lists before this change
+  // The backup holds the data file as it was before this write: the first
+  // note never reached it.
+  EXPECT_TRUE(sameBytes(sim.files.content(kBak), listFile({})));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}, {"Mail", "check the inbox"}})));
 }
 

@@ -69,14 +69,20 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedOnDiskAndComeBackOnLoad) {
   EXPECT_FALSE(reloaded.unreadable(1));
 }
 
-TEST_F(PasswordStoreTest, EachSaveSealsWithAFreshNonce) {
+TEST_F(PasswordStoreTest, AnUnchangedPasswordKeepsItsSealedBytesAndAChangedOneGetsAFreshNonce) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "same");
   ASSERT_TRUE(store.save().ok);
   const std::string first = passwordField(dat(), 1);
   ASSERT_TRUE(store.save().ok);
-  EXPECT_NE(passwordField(dat(), 1), first);
-  EXPECT_EQ(passwordField(bak(), 1).substr(0, 5), "QPW1:");
+  EXPECT_EQ(passwordField(dat(), 1), first);
+  EXPECT_EQ(passwordField(bak(), 1), first);
+  store.working().cell(1, 5) = "other";
+  ASSERT_TRUE(store.save().ok);
+  store.working().cell(1, 5) = "same";
+  ASSERT_TRUE(store.save().ok);
+  EXPECT_NE(passwordField(dat(), 1), first) << "sealed again, with a new nonce";
+  EXPECT_EQ(passwordField(dat(), 1).substr(0, 5), "QPW1:");
 }
 
 TEST_F(PasswordStoreTest, TheKeyIsMadeOnceAndKeptOutsideTheListFile) {
@@ -294,9 +300,15 @@ TEST_F(PasswordStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
   EXPECT_NE(load.message.find("being used by another process"), std::string::npos) << load.message;
   EXPECT_EQ(store.working(), EntryTable{});
   entry(1, "New", "pw");
-  const StoreResult save = store.save();
-  EXPECT_FALSE(save.ok);
-  EXPECT_TRUE(save.message.empty());
+  // Every save asked for says, in one message, that nothing was written and why.
+  for (int i = 0; i < 2; ++i) {
+    const StoreResult save = store.save();
+    EXPECT_FALSE(save.ok);
+    EXPECT_NE(save.message.find("Your change was not saved"), std::string::npos) << save.message;
+    EXPECT_NE(save.message.find("palist.dat could not be read when this window opened"), std::string::npos)
+        << save.message;
+    EXPECT_NE(save.message.find("being used by another process"), std::string::npos) << save.message;
+  }
   EXPECT_EQ(files.replaces, 0);
   files.holdOpen("palist.dat", false);
   ASSERT_TRUE(store.load().ok);
@@ -315,10 +327,10 @@ TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) 
   EXPECT_NE(r.message.find("palist.dat"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == before);
-  EXPECT_EQ(store.stored().cell(1, 5), "one");
   EXPECT_EQ(store.working().cell(1, 5), "two");
   files.setReadOnly("palist.dat", false);
   ASSERT_TRUE(store.save().ok);
+  EXPECT_EQ(passwordField(bak(), 1), passwordField(before, 1)) << "the backup: the file before this change";
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
   EXPECT_EQ(reloaded.working().cell(1, 5), "two");

@@ -11,12 +11,15 @@ class Win32Files : public Files {
  public:
   ReadStatus read(const std::string& path, std::string& content, std::string& error) override;
   bool createIfMissing(const std::string& path, std::string& error) override;
-  bool replace(const std::string& path, std::string_view content, std::string& error) override;
+  WriteStatus replace(const std::string& path, std::string_view content, std::string& error) override;
+  WriteStatus replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
+                                 std::string& error) override;
   bool createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) override;
   bool makeFolder(const std::string& path, std::string& error) override;
+  void waitBeforeRetry(double seconds) override;
 
  private:
-  bool publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
+  WriteStatus publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
                std::string& error);
 };
 
