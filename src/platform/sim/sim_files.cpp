@@ -50,7 +50,11 @@ std::size_t SimFiles::used() const {
 }
 
 bool SimFiles::step(const std::string& call, const std::string& path, std::string& error) {
-  if (beforeStep) beforeStep(call, path);
+  if (beforeStep) {
+    // A copy: the hook may replace or clear itself while it runs.
+    const auto hook = beforeStep;
+    hook(call, path);
+  }
   ++stepsTaken;
   if (stepsTaken == crashAtStep) throw SimCrash();
   if (stepsTaken == failAtStep) {

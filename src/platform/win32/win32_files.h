@@ -19,8 +19,10 @@ class Win32Files : public Files {
   void waitBeforeRetry(double seconds) override;
 
  private:
-  WriteStatus publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
-               std::string& error);
+  // Writes a temporary file and renames it over `path`; with `expected`,
+  // only while the file still holds those bytes.
+  WriteStatus publish(const std::string& path, std::string_view content, bool overwrite,
+                      const std::string_view* expected, bool& existed, std::string& error);
 };
 
 }  // namespace quelby::win32
