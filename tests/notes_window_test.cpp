@@ -10,6 +10,7 @@
 #include "notes/notes_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
+#include "store/notes_store.h"
 
 using namespace quelby;
 using namespace quelby::sim;
@@ -509,6 +510,25 @@ TEST_F(NotesTest, ANoteBeyondTheTwentyFourthStaysInTheListsOnly) {
   win().userClose();
   open();
   EXPECT_EQ(titles().size(), 24u);
+}
+
+TEST_F(NotesTest, ANoteSavedByAnotherCopyStaysAndJoinsTheListsAtTheNextSave) {
+  sim.files.put(kDat, listFile({{"Editor", "save often"}}));
+  target("Mail");
+  open();
+  tick();
+  // A second copy of the program in the same folder saves a note meanwhile.
+  NotesStore other(sim.files, sim.codePage);
+  ASSERT_TRUE(other.load().ok);
+  ASSERT_TRUE(other.save({{"Editor", "save often"}, {"Calculator", "from the other copy"}}).ok);
+  addNote("check the inbox");
+  EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"},
+                                                            {"Calculator", "from the other copy"},
+                                                            {"Mail", "check the inbox"}})));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Editor", "Calculator", "Mail"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"save often", "from the other copy", "check the inbox"}));
+  EXPECT_EQ(navi().noteIndex(), 3);
+  expectNoteView("Mail", "check the inbox");
 }
 
 TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
