@@ -5,7 +5,10 @@
 namespace quelby {
 
 std::string fieldText(std::string_view field, const CodePage& codePage) {
-  return cellToWorkingText(codePage.fromAnsi(field));
+  // Trimmed before it is converted: the space and the zero byte are single
+  // bytes in every ANSI code page (no trail byte of a double-byte character
+  // is either), so only the text itself goes through the code page.
+  return codePage.fromAnsi(cellToWorkingText(field));
 }
 
 std::string textField(std::string_view text, int column, const CodePage& codePage) {

@@ -22,12 +22,13 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
     std::string why;
     if (!isSealed(field)) {
       // A plain password reads as the file format says (trimmed) and is
-      // sealed at the next save, unless it is too long to be sealed: then it
-      // is kept as it is, like a value that cannot be read, so that no save
-      // ever fails on it.
-      if (passwordFits(cell)) continue;
-      why = "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
-            " bytes and cannot be protected.";
+      // sealed at the next save, unless it is too long to be sealed or holds
+      // a zero byte (it could not be entered or typed): then it is kept as it
+      // is, like a value that cannot be read, so that no save changes it.
+      if (passwordFits(cell) && cell.find('\0') == std::string::npos) continue;
+      why = passwordFits(cell) ? "The stored password holds a zero byte and cannot be used."
+                               : "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
+                                     " bytes and cannot be protected.";
     } else if (sealer_.open(field, cell, why)) {
       continue;
     }
