@@ -267,10 +267,25 @@ TEST_F(PasswordStoreTest, ASealedValueThatWouldNotReadBackIsUnreadableAndKept) {
     for (const char* name : {"palist.dat", "palist.bak"}) {
       const std::string& image = files.content(name);
       EXPECT_EQ(passwordField(image, 1), field) << name;
-      if (!c.clear.empty()) EXPECT_FALSE(contains(image, c.clear)) << name;
+      if (!c.clear.empty()) {
+        EXPECT_FALSE(contains(image, c.clear)) << name;
+      }
     }
     EXPECT_EQ(files.content("palist.dat").substr(rowOffset(1) + 100, 7), "changed");
   }
+}
+
+TEST_F(PasswordStoreTest, APlainValueWithAZeroByteIsKeptAsItIs) {
+  // Trimmed as the file format says, "  \0\0tail" reads as "\0\0tail": no
+  // password that can be entered or typed, so it is not sealed either.
+  const std::string plain = "  \0\0tail of a plain value"s;
+  files.put("palist.dat", fileImage({{10, record({"Old", "me", "Tab", "Enter", plain, ""})}}));
+  ASSERT_TRUE(store.load().ok);
+  EXPECT_TRUE(store.unreadable(1));
+  EXPECT_EQ(store.working().cell(1, 5), "");
+  store.working().cell(1, 2) = "edited";
+  ASSERT_TRUE(store.save().ok);
+  EXPECT_EQ(passwordField(dat(), 1), padField(plain, 300));
 }
 
 TEST_F(PasswordStoreTest, AKeyOfAnotherUserIsNeverOverwritten) {
