@@ -16,55 +16,72 @@ using namespace quelby;
 
 namespace {
 
-void fill(EntryTable& table) {
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c)
-      table.cell(r, c) = std::string(static_cast<std::size_t>(kColumnWidth[c - 1]) / 2, static_cast<char>('a' + r));
+std::string cellText(int row, int column, char variant) {
+  return std::string(static_cast<std::size_t>(kColumnWidth[column - 1]) / 2, static_cast<char>(variant + row));
 }
 
-// A store on its own simulated platform, its working table full.
+void fill(EntryTable& table, char variant = 'a') {
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c) table.cell(r, c) = cellText(r, c, variant);
+}
+
+// 24 notes; `variant` changes every text, so a save writes every field.
+NoteList notes(char variant) {
+  NoteList list;
+  for (int r = 1; r <= kRows; ++r) list.push_back({cellText(r, 1, variant), cellText(r, 5, variant)});
+  return list;
+}
+
+// A store on its own simulated platform, loaded.
 template <typename Store>
-struct Filled {
+struct Loaded {
   sim::SimFiles files;
   sim::SimCodePage codePage;
   sim::SimProtection protection;
   Store store = make();
 
-  Filled() {
-    store.load();
-    fill(store.working());
-  }
+  Loaded() { store.load(); }
   Store make() {
     if constexpr (std::is_same_v<Store, PasswordStore>) return Store(files, codePage, protection);
     else return Store(files, codePage);
   }
 };
 
+// Each save changes every cell (a save writes only changed cells).
 void NotesSave(benchmark::State& state) {
-  Filled<NotesStore> f;
+  Loaded<NotesStore> f;
+  char variant = 'a';
   for (auto _ : state) {
-    benchmark::DoNotOptimize(f.store.saveBackup());
-    benchmark::DoNotOptimize(f.store.saveData());
+    variant = variant == 'a' ? 'A' : 'a';
+    benchmark::DoNotOptimize(f.store.save(notes(variant)));
   }
 }
 BENCHMARK(NotesSave);
 
 void NotesLoad(benchmark::State& state) {
-  Filled<NotesStore> f;
-  f.store.saveData();
+  Loaded<NotesStore> f;
+  f.store.save(notes('a'));
   for (auto _ : state) benchmark::DoNotOptimize(f.store.load());
 }
 BENCHMARK(NotesLoad);
 
+// Each save changes every cell, so all 24 passwords are sealed again.
 void PasswordSave(benchmark::State& state) {
-  Filled<PasswordStore> f;
+  Loaded<PasswordStore> f;
+  fill(f.store.working());
   f.store.save();  // makes the key once
-  for (auto _ : state) benchmark::DoNotOptimize(f.store.save());
+  char variant = 'a';
+  for (auto _ : state) {
+    variant = variant == 'a' ? 'A' : 'a';
+    fill(f.store.working(), variant);
+    benchmark::DoNotOptimize(f.store.save());
+  }
 }
 BENCHMARK(PasswordSave);
 
 void PasswordLoad(benchmark::State& state) {
-  Filled<PasswordStore> f;
+  Loaded<PasswordStore> f;
+  fill(f.store.working());
   f.store.save();
   for (auto _ : state) benchmark::DoNotOptimize(f.store.load());
 }

@@ -38,12 +38,14 @@ void addEntry(const FormMap& pass, std::uint32_t pid, int stepsForward, const st
               const std::string& logIn, const std::string& password, BeforeSave&& beforeSave) {
   pass.click("cmdSetup");
   waitFor("the set-up editor", [&] { return isVisible(pass.control("frmSetup")); });
-  // Clicks are posted and texts are sent (sent messages are handled first),
-  // so each step is awaited before the texts go in: "<" comes on when the
-  // editor has left entry 1.
-  for (int i = 0; i < stepsForward; ++i) pass.click("cmdSetNext");
-  if (stepsForward > 0)
-    waitFor("the editor to step on", [&] { return ::IsWindowEnabled(pass.control("cmdSetPrev")) != FALSE; });
+  // Texts are sent, and sent messages are handled before posted ones, so a
+  // posted click could still be waiting when the texts go in and then show
+  // the next entry over them: each step is sent and done before the next.
+  for (int i = 0; i < stepsForward; ++i) {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(pass.control("cmdSetNext"), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result))
+      fail(lastError("BM_CLICK on cmdSetNext"));
+  }
   setText(pass.control("AppName"), name);
   setText(pass.control("LogInName"), logIn);
   setText(pass.control("Password"), password);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -179,14 +180,12 @@ TEST_F(StoreE2eTest, AKeyThatCannotBeUnprotectedIsNeverReplaced) {
 TEST_F(StoreE2eTest, FilesThatCannotBeWrittenOrReadAreReported) {
   NotesStore notes(files, codePage);
   ASSERT_TRUE(notes.load().ok);
-  notes.working().cell(1, 1) = "Title";
-  ASSERT_TRUE(notes.saveData().ok);
+  ASSERT_TRUE(notes.save({{"Title", ""}}).ok);
   const std::string saved = slurp("navilist.dat");
 
   // Read-only: the save fails, names the file, and leaves it as it was.
   ASSERT_TRUE(SetFileAttributesA("navilist.dat", FILE_ATTRIBUTE_READONLY));
-  notes.working().cell(1, 1) = "Changed";
-  StoreResult r = notes.saveData();
+  StoreResult r = notes.save({{"Changed", ""}});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("navilist.dat"), std::string::npos) << r.message;
   EXPECT_TRUE(slurp("navilist.dat") == saved);
@@ -198,7 +197,7 @@ TEST_F(StoreE2eTest, FilesThatCannotBeWrittenOrReadAreReported) {
   r = notes.load();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("CreateFileW(navilist.dat)"), std::string::npos) << r.message;
-  EXPECT_FALSE(notes.saveData().ok);
+  EXPECT_FALSE(notes.save({{"Changed", ""}}).ok);
   CloseHandle(held);
   EXPECT_TRUE(slurp("navilist.dat") == saved);
 
@@ -214,6 +213,71 @@ TEST_F(StoreE2eTest, FilesThatCannotBeWrittenOrReadAreReported) {
   HANDLE search = FindFirstFileA("qlb*.tmp", &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE) << found.cFileName;
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+// Another process opens the file with read sharing but without delete
+// sharing, as virus scanners and indexers do, and closes it after `ms`.
+class Holder {
+ public:
+  Holder(const char* path, DWORD ms) : ms_(ms) {
+    file_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    thread_ = CreateThread(nullptr, 0, &Holder::run, this, 0, nullptr);
+  }
+  ~Holder() {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+  }
+  bool opened() const { return file_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  static DWORD WINAPI run(void* self) {
+    auto* h = static_cast<Holder*>(self);
+    Sleep(h->ms_);
+    CloseHandle(h->file_);
+    return 0;
+  }
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE thread_ = nullptr;
+  DWORD ms_;
+};
+
+bool anyTemporaryFile() {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("qlb*.tmp", &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+TEST_F(StoreE2eTest, AFileHeldByAReaderIsTriedAgainForAboutASecond) {
+  NotesStore notes(files, codePage);
+  ASSERT_TRUE(notes.load().ok);
+  ASSERT_TRUE(notes.save({{"First", "one"}}).ok);
+  {
+    // Held for a moment: the save waits and goes through.
+    Holder holder("navilist.dat", 300);
+    ASSERT_TRUE(holder.opened());
+    const DWORD start = GetTickCount();
+    const StoreResult r = notes.save({{"First", "one"}, {"Second", "two"}});
+    EXPECT_TRUE(r.ok) << r.message;
+    std::printf("[ held 0.3 s ] the save took %lu ms\n", GetTickCount() - start);
+  }
+  EXPECT_NE(slurp("navilist.dat").find("Second"), std::string::npos);
+  {
+    // Held for longer than the tries last: the save says why, the file is as it was.
+    const std::string before = slurp("navilist.dat");
+    Holder holder("navilist.dat", 3000);
+    const DWORD start = GetTickCount();
+    const StoreResult r = notes.save({{"Third", "three"}});
+    const DWORD took = GetTickCount() - start;
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("MoveFileExW(navilist.dat)"), std::string::npos) << r.message;
+    std::printf("[ held 3 s   ] the save gave up after %lu ms: %s\n", took, r.message.c_str());
+    EXPECT_GE(took, 900u);
+    EXPECT_LT(took, 2500u);
+    EXPECT_TRUE(slurp("navilist.dat") == before);
+  }
+  EXPECT_FALSE(anyTemporaryFile());
 }
 
 }  // namespace

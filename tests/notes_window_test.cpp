@@ -11,6 +11,7 @@
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
+#include "store/notes_store.h"
 
 using namespace quelby;
 using namespace quelby::sim;
@@ -512,6 +513,25 @@ TEST_F(NotesTest, ANoteBeyondTheTwentyFourthStaysInTheListsOnly) {
   EXPECT_EQ(titles().size(), 24u);
 }
 
+TEST_F(NotesTest, ANoteSavedByAnotherCopyStaysAndJoinsTheListsAtTheNextSave) {
+  sim.files.put(kDat, listFile({{"Editor", "save often"}}));
+  target("Mail");
+  open();
+  tick();
+  // A second copy of the program in the same folder saves a note meanwhile.
+  NotesStore other(sim.files, sim.codePage);
+  ASSERT_TRUE(other.load().ok);
+  ASSERT_TRUE(other.save({{"Editor", "save often"}, {"Calculator", "from the other copy"}}).ok);
+  addNote("check the inbox");
+  EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"},
+                                                            {"Calculator", "from the other copy"},
+                                                            {"Mail", "check the inbox"}})));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Editor", "Calculator", "Mail"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"save often", "from the other copy", "check the inbox"}));
+  EXPECT_EQ(navi().noteIndex(), 3);
+  expectNoteView("Mail", "check the inbox");
+}
+
 TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   sim.files.put(kDat, listFile({{"Editor", "save often"}}));
   target("Editor");
@@ -524,7 +544,7 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   EXPECT_EQ(navi().noteIndex(), 1);
   EXPECT_EQ(navi().currentTitle(), "Editor");
   sim.loop.runFor(5);  // no tick of a closed window
-  EXPECT_EQ(navi().notesState().store().working().cell(1, 1), "Editor");
+  EXPECT_EQ(navi().notesState().store().notes(), (NoteList{{"Editor", "save often"}}));
 
   // Another program changed the file meanwhile: the reopened window reads it.
   sim.files.put(kDat, listFile({{"Editor", "changed"}}));
@@ -578,7 +598,7 @@ TEST_F(NotesTest, OnWineTheUsersWindowStillKeepsTheFocus) {
 
 class NotesFailureTest : public NotesTest {};
 
-TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
+TEST_F(NotesFailureTest, AFailedLoadIsToldAndEverySaveSaysThatNothingWasWritten) {
   sim.files.put(kDat, listFile({{"Editor", "save often"}}));
   target("Editor");
   open();
@@ -600,7 +620,12 @@ TEST_F(NotesFailureTest, AFailedLoadIsToldOnceAndNothingIsWrittenOverTheFile) {
   addNote("unsaved");
   EXPECT_EQ(titles(), (std::vector<std::string>{"Editor", "Other"}));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}})));
-  EXPECT_EQ(sim.loop.boxes().size(), 1u);
+  ASSERT_EQ(sim.loop.boxes().size(), 2u);
+  const MessageBoxRequest& notSaved = sim.loop.boxes()[1].request;
+  EXPECT_NE(notSaved.text.find("Your change was not saved"), std::string::npos) << notSaved.text;
+  EXPECT_NE(notSaved.text.find("navilist.dat could not be read when this window opened"), std::string::npos)
+      << notSaved.text;
+  EXPECT_TRUE(notSaved.warning);
 }
 
 TEST_F(NotesFailureTest, AFailedLoadOnAReopeningListsTheStoredTextsTrimmed) {
@@ -638,7 +663,9 @@ TEST_F(NotesFailureTest, AFailedSaveIsToldOnceAndTheNextChangeWritesBoth) {
   tick();
   addNote("check the inbox");
   EXPECT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_TRUE(sameBytes(sim.files.content(kBak), listFile({{"Editor", "save often"}})));  // the lists before this change
+  // The backup holds the data file as it was before this write: the first
+  // note never reached it.
+  EXPECT_TRUE(sameBytes(sim.files.content(kBak), listFile({})));
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Editor", "save often"}, {"Mail", "check the inbox"}})));
 }
 

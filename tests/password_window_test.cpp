@@ -537,6 +537,61 @@ TEST_F(PassTest, ATooLongPasswordIsRefusedAndTheEditorStaysOpen) {
   EXPECT_FALSE(f()("frmSetup").visible());
 }
 
+TEST_F(PassTest, EverySaveAfterAFailedLoadSaysThatNothingWasWritten) {
+  sim.files.addFolder("palist.dat");  // a folder of the list file's name: the load fails
+  open();
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("could not be read"), std::string::npos) << boxText(0);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    sim.loop.clearBoxes();
+    pass().userClick("cmdSetup");
+    pass().userType("AppName", "Mail");
+    pass().userType("Password", "secret");
+    sim.loop.answer(kIdYes);
+    pass().userClick("cmdSave");
+    // The question, then one message: the change was not written, and why.
+    ASSERT_EQ(sim.loop.boxes().size(), 2u);
+    EXPECT_EQ(boxText(0), PasswordWindow::kSaveQuestion);
+    EXPECT_NE(boxText(1).find("Your change was not saved"), std::string::npos) << boxText(1);
+    EXPECT_NE(boxText(1).find("palist.dat could not be read when this window opened"), std::string::npos);
+    EXPECT_NE(boxText(1).find("Access is denied."), std::string::npos) << boxText(1);
+    EXPECT_TRUE(sim.loop.boxes()[1].request.warning);
+  }
+  EXPECT_TRUE(sim.files.isFolder("palist.dat"));
+  EXPECT_FALSE(sim.files.exists("palist.bak"));
+}
+
+TEST_F(PassTest, AnEntrySavedByAnotherCopyStaysAndShowsAfterTheNextSave) {
+  seed({{1, "Mail", "tom", "Tab", "Enter", "pw"}});
+  open();
+  // A second copy of the program in the same folder saves entry 2.
+  PasswordStore other(sim.files, sim.codePage, sim.protection);
+  ASSERT_TRUE(other.load().ok);
+  other.working().cell(2, 1) = "Bank";
+  other.working().cell(2, 5) = "bank-pw";
+  ASSERT_TRUE(other.save().ok);
+  EXPECT_EQ(f()("cmdNavi", 1).text(), "(None)") << "nothing tells this window until it saves";
+  // This window saves entry 3.
+  pass().userClick("cmdSetup");
+  pass().userClick("cmdSetNext");
+  pass().userClick("cmdSetNext");
+  pass().userType("AppName", "Shop");
+  pass().userType("Password", "shop-pw");
+  sim.loop.answer(kIdYes);
+  pass().userClick("cmdSave");
+  EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail");
+  EXPECT_EQ(f()("cmdNavi", 1).text(), "Bank");
+  EXPECT_TRUE(f()("cmdNavi", 1).enabled());
+  EXPECT_EQ(f()("cmdNavi", 2).text(), "Shop");
+  PasswordStore check(sim.files, sim.codePage, sim.protection);
+  ASSERT_TRUE(check.load().ok);
+  EXPECT_EQ(check.working().cell(2, 5), "bank-pw");
+  EXPECT_EQ(check.working().cell(3, 5), "shop-pw");
+  pass().userClick("cmdNavi", 1);
+  EXPECT_EQ(sim.keyboard.received(target), "bank-pw");  // no terminators were set for it
+}
+
 TEST_F(PassTest, ClosingWithTheEditorOpenStartsClosedNextTime) {
   open();
   const TwipRect normal = pass().outerRect();

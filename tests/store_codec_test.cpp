@@ -100,55 +100,28 @@ TEST(ListRecordCodec, WritingANewFileZeroFillsTheFirstNineRecords) {
   EXPECT_EQ(out.substr(4608), std::string(16896 - 4608, ' '));
 }
 
-TEST(EntryTableOperations, EntryToFieldModes) {
-  EntryTable working;
-  EntryTable stored;
-  stored.cell(1, 1) = "old app   ";
-  stored.cell(1, 2) = "old name  ";
-  working.cell(1, 1) = "new app";
-  working.cell(1, 2) = "";  // cleared
-  working.cell(2, 5) = " ";  // not empty: a space is text
-  EntryTable nonEmpty = stored;
-  workingToStored(working, nonEmpty, CopyMode::NonEmptyOnly);
-  EXPECT_EQ(nonEmpty.cell(1, 1), "new app");
-  EXPECT_EQ(nonEmpty.cell(1, 2), "old name  ");
-  EXPECT_EQ(nonEmpty.cell(2, 5), " ");
-  EntryTable every = stored;
-  workingToStored(working, every, CopyMode::EveryCell);
-  EXPECT_EQ(every, working);
-}
-
-TEST(EntryTableOperations, FieldToEntryBuildsEveryCell) {
-  EntryTable stored;
-  stored.cell(3, 2) = "  login  ";
-  stored.cell(24, 6) = "\0zz"s;
-  EntryTable working;
-  working.cell(5, 5) = "stale";
-  storedToWorking(stored, working);
-  EXPECT_EQ(working.cell(3, 2), "login");
-  EXPECT_EQ(working.cell(24, 6), "");
-  EXPECT_EQ(working.cell(5, 5), "");
-}
-
-TEST(EntryTableOperations, CodePageConversionAtTheFileBoundary) {
+TEST(FieldConversion, RowsReadAsTheirWorkingTexts) {
   sim::SimCodePage codePage;
-  EntryTable stored;
-  stored.cell(1, 1) = "Caf\xC3\xA9 \xE2\x82\xAC";      // "Café €"
-  stored.cell(1, 2) = "\xE6\x97\xA5\xE6\x9C\xAC";      // two CJK letters
-  const RawRows raw = storedToRaw(stored, codePage);
-  EXPECT_EQ(raw[0][0], "Caf\xE9 \x80" + std::string(94, ' '));
-  EXPECT_EQ(raw[0][1], "??" + std::string(48, ' '));
-  const EntryTable back = rawToStored(raw, codePage);
-  EXPECT_EQ(cellToWorkingText(back.cell(1, 1)), stored.cell(1, 1));
-  // Every byte value survives a read and a write unchanged.
-  RawRows all;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c) {
-      std::string field;
-      for (int i = 0; i < kColumnWidth[c]; ++i) field += static_cast<char>((r * 512 + c * 97 + i) & 0xFF);
-      all[r][c] = field;
-    }
-  EXPECT_TRUE(storedToRaw(rawToStored(all, codePage), codePage) == all);
+  RawRows rows = readRecords({});
+  rows[0][0] = padField("  name  ", 100);
+  rows[0][4] = padField("Caf\xE9 \x80", 300);
+  rows[2][1] = padField("\0junk"s, 50);
+  rows[23][5] = padField(" x\0"s, 26);
+  const EntryTable table = rowsToTable(rows, codePage);
+  EXPECT_EQ(table.cell(1, 1), "name");
+  EXPECT_EQ(table.cell(1, 5), "Caf\xC3\xA9 \xE2\x82\xAC");  // "Café €"
+  EXPECT_EQ(table.cell(3, 2), "");
+  EXPECT_EQ(table.cell(24, 6), "x\0"s);
+  EXPECT_EQ(table.cell(2, 1), "") << "a field of zero bytes holds nothing";
+}
+
+TEST(FieldConversion, TextsBecomeFieldsThroughTheCodePage) {
+  sim::SimCodePage codePage;
+  EXPECT_EQ(textField("Caf\xC3\xA9 \xE2\x82\xAC", 1, codePage), "Caf\xE9 \x80" + std::string(94, ' '));
+  EXPECT_EQ(textField("\xE6\x97\xA5\xE6\x9C\xAC", 2, codePage), "??" + std::string(48, ' '));  // two CJK letters
+  EXPECT_EQ(textField(std::string(30, 'x'), 3, codePage), std::string(18, 'x'));
+  EXPECT_EQ(textField("", 6, codePage), std::string(26, ' '));
+  EXPECT_EQ(fieldText(textField(" spaced ", 1, codePage), codePage), "spaced");
 }
 
 struct Base64Case {

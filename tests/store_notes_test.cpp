@@ -32,14 +32,12 @@ TEST_F(NotesStoreTest, MissingFileIsCreatedEmptyAndTheFirstSaveWritesBothFilesWh
   ASSERT_TRUE(files.exists("navilist.dat"));
   EXPECT_EQ(dat().size(), 0u);
   EXPECT_FALSE(files.exists("navilist.bak"));
-  EXPECT_EQ(store.working(), EntryTable{});
+  EXPECT_TRUE(store.notes().empty());
 
-  ASSERT_TRUE(store.saveBackup().ok);
-  store.working().cell(1, 1) = "Untitled - Notepad";
-  store.working().cell(1, 5) = "Caf\xC3\xA9 note";
-  ASSERT_TRUE(store.saveData().ok);
+  ASSERT_TRUE(store.save({{"Untitled - Notepad", "Caf\xC3\xA9 note"}}).ok);
 
-  // The backup: zero bytes in records 1 to 9, then 24 rows of spaces.
+  // The backup: the empty file's rows, zero bytes in records 1 to 9, then 24
+  // rows of spaces.
   std::string backup(4608, '\0');
   backup += std::string(24 * 512, ' ');
   EXPECT_EQ(bak(), backup);
@@ -51,23 +49,18 @@ TEST_F(NotesStoreTest, MissingFileIsCreatedEmptyAndTheFirstSaveWritesBothFilesWh
   EXPECT_TRUE(dat() == data);
 }
 
-TEST_F(NotesStoreTest, ReadsTrimmedTextsFromAHandMadeFile) {
+TEST_F(NotesStoreTest, ReadsTheRowsWithATitleTrimmedAndTheGapsClosed) {
   files.put("navilist.dat",
             fileImage({{10, record({"  Inbox - Mail  ", "", "", "", " check the  folder ", ""})},
                        {12, std::string(1, '\0') + "junk after a NUL"},
+                       {13, record({"", "", "", "", "text without a title", ""})},
                        {14, record({"Caf\xE9", "", "", "", "", "keep"})},
                        {33, "Last row, cut short"}},
                       16384 + 19));
   ASSERT_TRUE(store.load().ok);
-  const EntryTable& w = store.working();
-  EXPECT_EQ(w.cell(1, 1), "Inbox - Mail");
-  EXPECT_EQ(w.cell(1, 5), "check the  folder");
-  EXPECT_EQ(w.cell(3, 1), "");  // first byte 0
-  EXPECT_EQ(w.cell(5, 1), "Caf\xC3\xA9");
-  EXPECT_EQ(w.cell(5, 6), "keep");
-  EXPECT_EQ(w.cell(24, 1), std::string("Last row, cut short") + std::string(81, '\0'));
-  EXPECT_EQ(w.cell(24, 2), "");
-  EXPECT_EQ(store.stored().cell(1, 1).size(), 100u);  // stored at full width
+  EXPECT_EQ(store.notes(), (NoteList{{"Inbox - Mail", "check the  folder"},
+                                     {"Caf\xC3\xA9", ""},
+                                     {std::string("Last row, cut short") + std::string(81, '\0'), ""}}));
 }
 
 TEST_F(NotesStoreTest, BytesOutsideTheRowsStayAsTheyWere) {
@@ -76,45 +69,37 @@ TEST_F(NotesStoreTest, BytesOutsideTheRowsStayAsTheyWere) {
   for (char& ch : original) ch = static_cast<char>(random());
   files.put("navilist.dat", original);
   ASSERT_TRUE(store.load().ok);
-  store.working().cell(2, 1) = "new title";
-  ASSERT_TRUE(store.saveBackup().ok);  // no backup yet: created from zero bytes
-  ASSERT_TRUE(store.saveData().ok);
+  NoteList notes = store.notes();
+  notes.push_back({"new title", "new text"});
+  ASSERT_TRUE(store.save(notes).ok);
   ASSERT_EQ(dat().size(), original.size());
   EXPECT_TRUE(dat().substr(0, 4608) == original.substr(0, 4608));
   EXPECT_TRUE(dat().substr(16896) == original.substr(16896));
-  EXPECT_EQ(dat().substr(rowOffset(2), 100), "new title" + std::string(91, ' '));
-  EXPECT_EQ(bak().size(), 16896u);
+  EXPECT_EQ(bak().size(), 16896u) << "a new backup holds the rows only";
   EXPECT_EQ(bak().substr(0, 4608), std::string(4608, '\0'));
+  EXPECT_TRUE(bak().substr(4608) == original.substr(4608, 16896 - 4608)) << "the rows as they were";
 }
 
 TEST_F(NotesStoreTest, TheBackupHoldsTheStateBeforeEachChange) {
   ASSERT_TRUE(store.load().ok);
-  auto change = [&](const std::string& title) {
-    ASSERT_TRUE(store.saveBackup().ok);
-    store.working().cell(1, 1) = title;
-    store.working().cell(1, 5) = "note";
-    ASSERT_TRUE(store.saveData().ok);
-  };
-  change("first");
-  change("second");
+  ASSERT_TRUE(store.save({{"first", "note"}}).ok);
+  ASSERT_TRUE(store.save({{"second", "note"}}).ok);
   EXPECT_EQ(bak().substr(rowOffset(1), 5), "first");
   EXPECT_EQ(dat().substr(rowOffset(1), 6), "second");
-  // Two saves without a change leave both files holding the same entries.
-  ASSERT_TRUE(store.saveBackup().ok);
-  ASSERT_TRUE(store.saveData().ok);
+  // Two saves without a change leave both files holding the same bytes.
+  ASSERT_TRUE(store.save(store.notes()).ok);
   EXPECT_EQ(bak(), dat());
 }
 
-TEST_F(NotesStoreTest, ALongTextIsCutInTheFileAndKeptWholeInTheWindow) {
+TEST_F(NotesStoreTest, ALongTextIsCutInTheFileAndKeptWholeInTheLists) {
   ASSERT_TRUE(store.load().ok);
   const std::string longTitle(150, 'T');
-  store.working().cell(1, 1) = longTitle;
-  ASSERT_TRUE(store.saveData().ok);
+  ASSERT_TRUE(store.save({{longTitle, "x"}}).ok);
   EXPECT_EQ(dat().substr(rowOffset(1), 100), std::string(100, 'T'));
   EXPECT_EQ(dat().substr(rowOffset(1) + 100, 50), std::string(50, ' '));
-  EXPECT_EQ(store.working().cell(1, 1), longTitle);
+  EXPECT_EQ(store.notes(), (NoteList{{longTitle, "x"}}));
   ASSERT_TRUE(store.load().ok);
-  EXPECT_EQ(store.working().cell(1, 1), std::string(100, 'T'));
+  EXPECT_EQ(store.notes(), (NoteList{{std::string(100, 'T'), "x"}}));
 }
 
 TEST_F(NotesStoreTest, AFileOfRandomBytesLoadsAndSavesWithoutLoss) {
@@ -124,7 +109,8 @@ TEST_F(NotesStoreTest, AFileOfRandomBytesLoadsAndSavesWithoutLoss) {
     for (char& ch : original) ch = static_cast<char>(random());
     files.put("navilist.dat", original);
     ASSERT_TRUE(store.load().ok) << size;
-    ASSERT_TRUE(store.saveData().ok) << size;
+    const NoteList first = store.notes();
+    ASSERT_TRUE(store.save(first).ok) << size;
     const std::string& out = dat();
     ASSERT_EQ(out.size(), std::max<std::size_t>(size, 16896)) << size;
     EXPECT_TRUE(out.substr(0, std::min<std::size_t>(size, 4608)) == original.substr(0, std::min<std::size_t>(size, 4608)));
@@ -132,9 +118,8 @@ TEST_F(NotesStoreTest, AFileOfRandomBytesLoadsAndSavesWithoutLoss) {
       EXPECT_TRUE(out.substr(16896) == original.substr(16896));
     }
     // Whatever was read comes back the same after a second load.
-    const EntryTable first = store.working();
     ASSERT_TRUE(store.load().ok);
-    EXPECT_EQ(store.working(), first) << size;
+    EXPECT_EQ(store.notes(), first) << size;
   }
 }
 
@@ -144,7 +129,7 @@ struct BadFile {
   const char* reason;
 };
 
-TEST_F(NotesStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
+TEST_F(NotesStoreTest, AFileThatCannotBeReadIsNeverSavedOverAndEverySaveSaysSo) {
   const BadFile cases[] = {
       {"a folder of that name", [](SimFiles& f) { f.addFolder("navilist.dat"); }, "Access is denied."},
       {"held open by another process",
@@ -163,29 +148,32 @@ TEST_F(NotesStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
     EXPECT_NE(load.message.find("navilist.dat"), std::string::npos) << load.message;
     EXPECT_NE(load.message.find(c.reason), std::string::npos) << load.message;
     EXPECT_TRUE(store.loadFailed());
-    store.working().cell(1, 1) = "added while unread";
     const int replaces = files.replaces;
-    const StoreResult backup = store.saveBackup();
-    const StoreResult data = store.saveData();
-    EXPECT_FALSE(backup.ok);
-    EXPECT_FALSE(data.ok);
-    EXPECT_TRUE(backup.message.empty() && data.message.empty()) << "the load already told the user";
+    for (int i = 0; i < 2; ++i) {
+      const StoreResult save = store.save({{"added while unread", "x"}});
+      EXPECT_FALSE(save.ok);
+      EXPECT_FALSE(save.dataWritten);
+      EXPECT_NE(save.message.find("Your change was not saved"), std::string::npos) << save.message;
+      EXPECT_NE(save.message.find("could not be read when this window opened"), std::string::npos) << save.message;
+      EXPECT_NE(save.message.find(c.reason), std::string::npos) << save.message;
+    }
     EXPECT_EQ(files.replaces, replaces) << c.name;
     EXPECT_FALSE(files.exists("navilist.bak")) << c.name;
   }
 }
 
-TEST_F(NotesStoreTest, AFailedLoadKeepsTheTablesAndALaterLoadLiftsTheBan) {
+TEST_F(NotesStoreTest, AFailedLoadKeepsTheNotesAndALaterLoadLiftsTheBan) {
   files.put("navilist.dat", fileImage({{10, record({"Title", "", "", "", "Text", ""})}}));
   ASSERT_TRUE(store.load().ok);
+  ASSERT_TRUE(store.save({{"Title", "Text"}, {"  padded  ", "x"}}).ok);
   files.holdOpen("navilist.dat");
   EXPECT_FALSE(store.load().ok);
-  EXPECT_EQ(store.working().cell(1, 1), "Title");  // kept from the earlier load
+  // The notes of the file as this store wrote it, as a load reads them.
+  EXPECT_EQ(store.notes(), (NoteList{{"Title", "Text"}, {"padded", "x"}}));
   files.holdOpen("navilist.dat", false);
   ASSERT_TRUE(store.load().ok);
-  store.working().cell(2, 1) = "Second";
-  EXPECT_TRUE(store.saveData().ok);
-  EXPECT_EQ(dat().substr(rowOffset(2), 6), "Second");
+  EXPECT_TRUE(store.save({{"Second", ""}}).ok);
+  EXPECT_EQ(dat().substr(rowOffset(1), 6), "Second");
 }
 
 TEST_F(NotesStoreTest, AReadOnlyFileIsReportedAndTheNextChangeWritesAgain) {
@@ -193,18 +181,15 @@ TEST_F(NotesStoreTest, AReadOnlyFileIsReportedAndTheNextChangeWritesAgain) {
   files.put("navilist.dat", original);
   ASSERT_TRUE(store.load().ok);
   files.setReadOnly("navilist.dat");
-  ASSERT_TRUE(store.saveBackup().ok);
-  store.working().cell(1, 5) = "changed";
-  const StoreResult r = store.saveData();
+  const StoreResult r = store.save({{"Title", "changed"}});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("navilist.dat"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
+  EXPECT_EQ(files.retryWaits, 0) << "a read-only file is not another process holding it";
   EXPECT_TRUE(dat() == original);
-  EXPECT_EQ(store.working().cell(1, 5), "changed");
-  EXPECT_EQ(cellToWorkingText(store.stored().cell(1, 5)), "Text");  // as before the failed save
+  EXPECT_EQ(store.notes(), (NoteList{{"Title", "Text"}}));  // as before the failed save
   files.setReadOnly("navilist.dat", false);
-  ASSERT_TRUE(store.saveBackup().ok);
-  ASSERT_TRUE(store.saveData().ok);
+  ASSERT_TRUE(store.save({{"Title", "changed"}}).ok);
   EXPECT_EQ(dat().substr(rowOffset(1) + 186, 7), "changed");
 }
 
@@ -213,8 +198,7 @@ TEST_F(NotesStoreTest, ADiskThatFillsLeavesTheOldFile) {
   files.put("navilist.dat", original);
   ASSERT_TRUE(store.load().ok);
   files.capacity = files.used() + 10000;  // room for part of the new image only
-  store.working().cell(1, 5) = "changed";
-  const StoreResult r = store.saveData();
+  const StoreResult r = store.save({{"Title", "changed"}});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("not enough space"), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == original);
@@ -228,11 +212,7 @@ TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyN
     files.put("navilist.dat", oldData);
     files.put("navilist.bak", oldBackup);
     EXPECT_TRUE(store.load().ok);
-    const StoreResult b = store.saveBackup();
-    store.working().cell(1, 1) = "New";
-    store.working().cell(1, 5) = "new note";
-    const StoreResult d = store.saveData();
-    return b.ok && d.ok;
+    return store.save({{"New", "new note"}}).ok;
   };
   // A clean run gives the new images and the number of steps.
   SimFiles clean;
@@ -278,6 +258,39 @@ TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyN
     const std::string& b = files.content("navilist.bak");
     EXPECT_TRUE(at < 16896 ? b == oldBackup : b == newBackup) << at;  // the backup image is 16896 bytes
   }
+}
+
+// ---------------------------------------------------------------- merging
+
+struct MergeCase {
+  const char* what;
+  NoteList onDisk;
+  NoteList before;
+  NoteList after;
+  NoteList merged;
+};
+
+TEST(MergeNotes, TheNotesOfThisCopyGoOnTopOfTheFile) {
+  const Note a{"A", "a"}, b{"B", "b"}, c{"C", "c"}, x{"X", "x"}, y{"Y", "y"};
+  const MergeCase cases[] = {
+      {"the other copy added, this one too", {a, x}, {a}, {a, y}, {a, x, y}},
+      {"this copy removed, the other added", {a, b, x}, {a, b}, {b}, {b, x}},
+      {"both removed the same note", {b}, {a, b}, {b}, {b}},
+      {"the other copy removed what this one kept", {b}, {a, b}, {a, b, y}, {b, y}},
+      {"a note twice, this copy removed one", {a, a, x}, {a, a}, {a}, {a, x}},
+      {"both added the same note", {a, x}, {a}, {a, x}, {a, x, x}},
+      {"the other copy reordered", {c, b, a}, {a, b, c}, {a, c}, {c, a}},
+      {"nothing changed here", {x, y}, {a}, {a}, {x, y}},
+  };
+  const auto same = [](const Note& n) { return n; };
+  for (const auto& c : cases) EXPECT_EQ(mergeNotes(c.onDisk, c.before, c.after, same), c.merged) << c.what;
+}
+
+TEST(MergeNotes, AKeptNoteKeepsThisCopysTextWhereTheFileHoldsItCut) {
+  const auto stored = [](const Note& n) { return Note{n.title.substr(0, 3), n.text}; };
+  const Note mine{"Longer title", "t"};
+  const NoteList merged = mergeNotes({{"Lon", "t"}, {"New", "n"}}, {mine}, {mine}, stored);
+  EXPECT_EQ(merged, (NoteList{mine, {"New", "n"}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ using namespace quelby;
 using namespace quelby::sim;
 using quelby::testing::fileImage;
 using quelby::testing::record;
+using namespace std::string_literals;
 
 namespace {
 
@@ -69,14 +70,20 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedOnDiskAndComeBackOnLoad) {
   EXPECT_FALSE(reloaded.unreadable(1));
 }
 
-TEST_F(PasswordStoreTest, EachSaveSealsWithAFreshNonce) {
+TEST_F(PasswordStoreTest, AnUnchangedPasswordKeepsItsSealedBytesAndAChangedOneGetsAFreshNonce) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "same");
   ASSERT_TRUE(store.save().ok);
   const std::string first = passwordField(dat(), 1);
   ASSERT_TRUE(store.save().ok);
-  EXPECT_NE(passwordField(dat(), 1), first);
-  EXPECT_EQ(passwordField(bak(), 1).substr(0, 5), "QPW1:");
+  EXPECT_EQ(passwordField(dat(), 1), first);
+  EXPECT_EQ(passwordField(bak(), 1), first);
+  store.working().cell(1, 5) = "other";
+  ASSERT_TRUE(store.save().ok);
+  store.working().cell(1, 5) = "same";
+  ASSERT_TRUE(store.save().ok);
+  EXPECT_NE(passwordField(dat(), 1), first) << "sealed again, with a new nonce";
+  EXPECT_EQ(passwordField(dat(), 1).substr(0, 5), "QPW1:");
 }
 
 TEST_F(PasswordStoreTest, TheKeyIsMadeOnceAndKeptOutsideTheListFile) {
@@ -197,6 +204,90 @@ TEST_F(PasswordStoreTest, DamagedSealedTextIsKeptByteForByte) {
   }
 }
 
+TEST_F(PasswordStoreTest, PasswordsAreSealedAndTypedExactlyAsEntered) {
+  const std::string cases[] = {" lead", "trail ", "  both  ", " ", "     ", "in between", "\tx\t"};
+  ASSERT_TRUE(store.load().ok);
+  int row = 1;
+  for (const std::string& password : cases) entry(row++, "App", password);
+  ASSERT_TRUE(store.save().ok);
+  PasswordStore reloaded(files, codePage, protection);
+  ASSERT_TRUE(reloaded.load().ok);
+  row = 1;
+  for (const std::string& password : cases) {
+    EXPECT_TRUE(isSealed(passwordField(dat(), row))) << '"' << password << '"';
+    EXPECT_EQ(reloaded.working().cell(row, 5), password);
+    EXPECT_FALSE(reloaded.unreadable(row));
+    ++row;
+  }
+  // The application name is still read as the file format says.
+  entry(20, "  Spaced App  ", "x");
+  ASSERT_TRUE(store.save().ok);
+  ASSERT_TRUE(reloaded.load().ok);
+  EXPECT_EQ(reloaded.working().cell(20, 1), "Spaced App");
+}
+
+// A value sealed with this user's key that opens, but whose password would
+// not come back as itself: each is kept byte for byte, and its text never
+// reaches a file in clear.
+TEST_F(PasswordStoreTest, ASealedValueThatWouldNotReadBackIsUnreadableAndKept) {
+  struct Case {
+    const char* what;
+    std::string password;
+    std::string clear;  // bytes that must appear in no file written
+  };
+  const Case cases[] = {
+      {"a NUL first", "\0secret-after-nul"s, "secret-after-nul"},
+      {"spaces, then NUL", "   \0secret-after-spaces"s, "secret-after-spaces"},
+      {"a NUL inside", "first-half\0second-half"s, "first-half"},
+      {"nothing at all", "", ""},
+      {"broken UTF-8", "caf\xC3 broken-utf8-secret", "broken-utf8-secret"},
+      {"an overlong slash", "\xC0\xAFoverlong-secret", "overlong-secret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimFiles files;
+    PasswordSealer sealer(files, protection);
+    std::string sealed;
+    std::string error;
+    ASSERT_TRUE(sealer.seal(c.password, sealed, error)) << error;
+    std::string password;
+    EXPECT_FALSE(sealer.open(sealed, password, error));
+    EXPECT_FALSE(error.empty());
+    const std::string field = padField(sealed, 300);
+    files.put("palist.dat", fileImage({{10, record({"Mail", "me", "Tab", "Enter", sealed, ""})}}));
+    PasswordStore store(files, codePage, protection);
+    const StoreResult load = store.load();
+    EXPECT_TRUE(load.ok);
+    EXPECT_NE(load.message.find("cannot be read"), std::string::npos) << load.message;
+    EXPECT_TRUE(store.unreadable(1));
+    EXPECT_EQ(store.working().cell(1, 5), "");
+    store.working().cell(1, 2) = "changed";  // a save of the row that keeps its password
+    ASSERT_TRUE(store.save().ok);
+    ASSERT_TRUE(store.save().ok);
+    for (const char* name : {"palist.dat", "palist.bak"}) {
+      const std::string& image = files.content(name);
+      EXPECT_EQ(passwordField(image, 1), field) << name;
+      if (!c.clear.empty()) {
+        EXPECT_FALSE(contains(image, c.clear)) << name;
+      }
+    }
+    EXPECT_EQ(files.content("palist.dat").substr(rowOffset(1) + 100, 7), "changed");
+  }
+}
+
+TEST_F(PasswordStoreTest, APlainValueWithAZeroByteIsKeptAsItIs) {
+  // Trimmed as the file format says, "  \0\0tail" reads as "\0\0tail": no
+  // password that can be entered or typed, so it is not sealed either.
+  const std::string plain = "  \0\0tail of a plain value"s;
+  files.put("palist.dat", fileImage({{10, record({"Old", "me", "Tab", "Enter", plain, ""})}}));
+  ASSERT_TRUE(store.load().ok);
+  EXPECT_TRUE(store.unreadable(1));
+  EXPECT_EQ(store.working().cell(1, 5), "");
+  store.working().cell(1, 2) = "edited";
+  ASSERT_TRUE(store.save().ok);
+  EXPECT_EQ(passwordField(dat(), 1), padField(plain, 300));
+}
+
 TEST_F(PasswordStoreTest, AKeyOfAnotherUserIsNeverOverwritten) {
   ASSERT_TRUE(store.load().ok);
   entry(1, "Mail", "secret");
@@ -294,9 +385,15 @@ TEST_F(PasswordStoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
   EXPECT_NE(load.message.find("being used by another process"), std::string::npos) << load.message;
   EXPECT_EQ(store.working(), EntryTable{});
   entry(1, "New", "pw");
-  const StoreResult save = store.save();
-  EXPECT_FALSE(save.ok);
-  EXPECT_TRUE(save.message.empty());
+  // Every save asked for says, in one message, that nothing was written and why.
+  for (int i = 0; i < 2; ++i) {
+    const StoreResult save = store.save();
+    EXPECT_FALSE(save.ok);
+    EXPECT_NE(save.message.find("Your change was not saved"), std::string::npos) << save.message;
+    EXPECT_NE(save.message.find("palist.dat could not be read when this window opened"), std::string::npos)
+        << save.message;
+    EXPECT_NE(save.message.find("being used by another process"), std::string::npos) << save.message;
+  }
   EXPECT_EQ(files.replaces, 0);
   files.holdOpen("palist.dat", false);
   ASSERT_TRUE(store.load().ok);
@@ -315,10 +412,10 @@ TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) 
   EXPECT_NE(r.message.find("palist.dat"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == before);
-  EXPECT_EQ(store.stored().cell(1, 5), "one");
   EXPECT_EQ(store.working().cell(1, 5), "two");
   files.setReadOnly("palist.dat", false);
   ASSERT_TRUE(store.save().ok);
+  EXPECT_EQ(passwordField(bak(), 1), passwordField(before, 1)) << "the backup: the file before this change";
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
   EXPECT_EQ(reloaded.working().cell(1, 5), "two");

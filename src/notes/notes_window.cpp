@@ -5,7 +5,6 @@
 #include "platform/desktop.h"
 #include "platform/screen.h"
 #include "ui/window_host.h"
-#include "store/list_record.h"
 
 namespace quelby {
 
@@ -14,8 +13,6 @@ namespace {
 constexpr const char* kCaption = "Navigation Notes";
 constexpr const char* kNoteCaptionPrefix = "Notes: ";
 constexpr int kFindIntervalMs = 700;
-constexpr int kTitleColumn = 1;
-constexpr int kTextColumn = 5;
 
 FontLayout bigFont() {
   FontLayout font;
@@ -235,42 +232,34 @@ void NotesWindow::cmdRefresh_Click(Form& f) { f.timer("tmrFind").setEnabled(true
 void NotesWindow::fillLists(Form& f) {
   NotesStore& store = mod_.store();
   const StoreResult loaded = store.load();
-  // A failed read keeps the tables as they were; the lists are built from
-  // them all the same.
+  // A failed read keeps the notes of the file as last read or written; the
+  // lists are built from them all the same.
   if (!loaded.ok && !loaded.message.empty()) host_.warn(loaded.message);
-  // The texts come from the stored table, trimmed: after a failed read on a
-  // later opening the working table may hold what no load gave it (untrimmed
-  // texts, a change whose save failed).
-  const EntryTable& working = store.working();
-  const EntryTable& stored = store.stored();
+  showLists(f, store.notes());
+}
+
+void NotesWindow::showLists(Form& f, const NoteList& notes) {
   Control& titles = f("lstApp");
   Control& texts = f("lstCmnt");
-  for (int row = 1; row <= kRows; ++row) {
-    if (working.cell(row, kTitleColumn).empty()) continue;
-    titles.addItem(cellToWorkingText(stored.cell(row, kTitleColumn)));
-    texts.addItem(cellToWorkingText(stored.cell(row, kTextColumn)));
+  titles.clear();
+  texts.clear();
+  for (const Note& note : notes) {
+    titles.addItem(note.title);
+    texts.addItem(note.text);
   }
 }
 
 void NotesWindow::saveLists(Form& f) {
   NotesStore& store = mod_.store();
-  // The backup first, from the table as last loaded or saved.
-  const StoreResult backup = store.saveBackup();
-  EntryTable& working = store.working();
   const Control& titles = f("lstApp");
   const Control& texts = f("lstCmnt");
-  for (int row = 1; row <= kRows; ++row) {
-    working.cell(row, kTitleColumn).clear();
-    working.cell(row, kTextColumn).clear();
-    const std::string title = titles.item(row - 1);
-    if (title.empty()) continue;
-    working.cell(row, kTitleColumn) = title;
-    working.cell(row, kTextColumn) = texts.item(row - 1);
-  }
-  const StoreResult data = store.saveData();
-  // One message for the change, whichever file failed.
-  const std::string& message = !data.message.empty() ? data.message : backup.message;
-  if (!message.empty()) host_.warn(message);
+  NoteList lists;
+  for (int i = 0; i < titles.listCount(); ++i) lists.push_back({titles.item(i), texts.item(i)});
+  const StoreResult saved = store.save(lists);
+  if (!saved.message.empty()) host_.warn(saved.message);
+  // Another copy of the program may have saved notes meanwhile: the lists
+  // then show the notes as they were written.
+  if (saved.dataWritten && store.notes() != lists) showLists(f, store.notes());
 }
 
 }  // namespace quelby

@@ -78,6 +78,7 @@ class NotesWindow : public Window {
   void setTopMost(Form& f, bool on);
   void moveBottomRight(Form& f);
   void fillLists(Form& f);
+  void showLists(Form& f, const NoteList& notes);
   void saveLists(Form& f);
 
   void tmrFind_Timer(Form& f);

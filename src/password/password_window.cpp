@@ -42,12 +42,6 @@ ControlLayout stepButton(const char* name, int left, const char* text) {
   return c;
 }
 
-// Clears a copy of a secret on every way out of the scope that holds it.
-struct WipeOnExit {
-  std::string& text;
-  ~WipeOnExit() { secureWipe(text); }
-};
-
 }  // namespace
 
 PasswordWindow::PasswordWindow(WindowHost& host, Services& services) : Window(host, services) {}
@@ -257,7 +251,7 @@ void PasswordWindow::cmdNavi_Click(int index) {
     }
     // The cell is read when its step runs; the copy is wiped when the step ends.
     KeyAction action = resolveStep(step, passwords.working().cell(entry, step.column));
-    WipeOnExit wipe{action.text};
+    WipeOnExit wipe(action.text);
     if (action.kind == KeyAction::Kind::Nothing) continue;
     if (target == 0) {
       target = takeTarget();

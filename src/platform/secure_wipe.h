@@ -1,7 +1,9 @@
-// Overwrites secrets (passwords, their UTF-16 copies, input records) before
-// their memory is released, so a copy does not linger in freed memory. The
-// writes go through a volatile pointer so the compiler cannot drop them as
-// dead stores.
+// Overwrites secrets (passwords, their UTF-16 copies, input records, keys)
+// before their memory is released, so a copy does not linger in freed
+// memory. The writes go through a volatile pointer so the compiler cannot
+// drop them as dead stores. A string or vector is wiped in its whole buffer
+// (its capacity), not only in the part it uses now: an earlier, longer
+// content may still sit beyond its size.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,6 @@ inline void secureWipe(void* data, std::size_t bytes) {
   while (bytes--) *p++ = 0;
 }
 
-// Wipes the whole capacity of the string, then empties it.
 template <typename Char>
 void secureWipe(std::basic_string<Char>& text) {
   text.resize(text.capacity());
@@ -25,23 +26,22 @@ void secureWipe(std::basic_string<Char>& text) {
 
 template <typename T>
 void secureWipe(std::vector<T>& items) {
+  items.resize(items.capacity());
   secureWipe(items.data(), items.size() * sizeof(T));
   items.clear();
 }
 
-// A string that wipes itself when it goes out of scope.
-class SecretText {
+// Wipes `text` on every way out of the scope that holds it.
+template <typename Text>
+class WipeOnExit {
  public:
-  SecretText() = default;
-  explicit SecretText(std::string text) : text_(std::move(text)) {}
-  SecretText(const SecretText&) = delete;
-  SecretText& operator=(const SecretText&) = delete;
-  ~SecretText() { secureWipe(text_); }
-  std::string& get() { return text_; }
-  const std::string& get() const { return text_; }
+  explicit WipeOnExit(Text& text) : text_(text) {}
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+  ~WipeOnExit() { secureWipe(text_); }
 
  private:
-  std::string text_;
+  Text& text_;
 };
 
 }  // namespace quelby

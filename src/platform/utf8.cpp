@@ -81,4 +81,13 @@ std::string codePointsToUtf8(std::u32string_view text) {
   return out;
 }
 
+bool isValidUtf8(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t at = i;
+    // U+FFFD comes back for a bad sequence and for the character itself.
+    if (next(utf8, i) == 0xFFFD && utf8.substr(at, 3) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
+}
+
 }  // namespace quelby

@@ -11,5 +11,8 @@ namespace quelby {
 std::u32string utf8ToCodePoints(std::string_view utf8);
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string codePointsToUtf8(std::u32string_view text);
+// True when every byte belongs to a valid sequence (no overlong form, no
+// surrogate, nothing above U+10FFFF). Copies nothing, so it suits secrets.
+bool isValidUtf8(std::string_view utf8);
 
 }  // namespace quelby

@@ -1,12 +1,21 @@
-// The four list-store operations on a tool's tables.
+// The list file steps that both stores share.
 //
-// Each storing tool owns a working table (trimmed texts it shows and edits)
-// and a stored table (cells at full field width as last read, or as last
-// copied from the working table). Cells hold UTF-8; the file holds the ANSI
-// code page, and a character the code page cannot hold becomes "?".
+// Each storing tool keeps a working table (the texts it shows and edits) and
+// the raw fields of its data file as this process last read or wrote them.
+// A save writes only the cells the user changed since the last load or save;
+// every other field keeps its bytes. Before a save writes the data file it
+// reads the file again: when another copy of the program wrote it meanwhile
+// (its bytes are not those this process last read or wrote), the save starts
+// from the file as it is now, so nothing the other copy saved is lost.
+//
+// Cells hold UTF-8; the file holds the ANSI code page, and a character the
+// code page cannot hold becomes "?".
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -15,47 +24,101 @@
 
 namespace quelby {
 
-enum class CopyMode {
-  EveryCell,     // every stored cell becomes a copy of its working cell
-  NonEmptyOnly,  // only where the working cell is not empty
-};
-
 // What a load or save tells its window. `message`, when not empty, is one
-// clear text for the user (the window shows it with App::warn, caption
+// clear text for the user (the window shows it with warn(), caption
 // "Quelby"); it names the file and the system's reason.
 struct StoreResult {
   bool ok = true;
   std::string message;
+  // A save: the data file now holds the change (also when only the backup
+  // failed, so ok is false).
+  bool dataWritten = false;
 };
 
-// Builds every cell of `working` from `stored` (cellToWorkingText).
-void storedToWorking(const EntryTable& stored, EntryTable& working);
+// The pauses between tries at a file that another process holds: five tries
+// over about a second.
+inline constexpr std::array<double, 4> kRetryPauses = {0.1, 0.2, 0.3, 0.4};
 
-// Copies cells of `working` into `stored`. The comparison with empty is exact.
-void workingToStored(const EntryTable& working, EntryTable& stored, CopyMode mode);
+// What a raw field reads as in the working table (cellToWorkingText of its
+// text), and the raw field that holds `text` in `column` (1 to 6).
+std::string fieldText(std::string_view field, const CodePage& codePage);
+std::string textField(std::string_view text, int column, const CodePage& codePage);
+// What every cell of the rows reads as.
+EntryTable rowsToTable(const RawRows& rows, const CodePage& codePage);
 
-// Stored cells (UTF-8, full width) from raw fields, through the code page.
-EntryTable rawToStored(const RawRows& raw, const CodePage& codePage);
-// Raw fields from stored cells: converted to ANSI, padded or cut to width. A
-// cell read from a field that held nothing is written back as those bytes.
-RawRows storedToRaw(const EntryTable& stored, const CodePage& codePage);
+// The rows of a file that has none yet: every field of spaces.
+RawRows emptyRows();
 
-// Reads records 10 to 33 of `path` into `stored`; a missing file is created
-// empty and reads as 24 empty rows. On failure `stored` is unchanged and
-// `error` holds "<Call>(<file>): <reason>".
-bool readStoredTable(Files& files, const CodePage& codePage, const std::string& path, EntryTable& stored,
-                 std::string& error);
+// Reads the whole file, trying again while another process holds it. A
+// missing file reads as no bytes and is created empty (when even that fails
+// nothing was there to lose; the first save reports what keeps the folder
+// from being written).
+bool readListFile(Files& files, const std::string& path, std::string& image, std::string& error);
+// Replaces the file in one step, trying again while another process holds
+// it. The temporary file of each try is removed.
+bool replaceListFile(Files& files, const std::string& path, std::string_view image, std::string& error);
 
-// Writes `stored` to records 10 to 33 of `path`: builds the whole new image
-// (the file's other bytes kept, a new file zero-filled in records 1 to 9 and
-// 16896 bytes long) and replaces the file in one step. On failure the file is
-// as it was.
-bool writeStoredTable(Files& files, const CodePage& codePage, const std::string& path, const EntryTable& stored,
-                 std::string& error);
+// The rows one save writes: to the backup and to the data file.
+struct SaveRows {
+  RawRows backup;
+  RawRows data;
+};
 
-// The same two file steps on raw fields, for stores that encode a column
-// themselves (the password column).
-bool readRaw(Files& files, const std::string& path, RawRows& raw, std::string& error);
-bool writeRaw(Files& files, const std::string& path, const RawRows& raw, std::string& error);
+// What went wrong, and with which file.
+struct SaveFailure {
+  std::string file;
+  std::string error;
+};
+
+// Builds the rows of a save from the data file's rows as they are now
+// (`disk`). `changedOnDisk` is true when another copy of the program wrote
+// the file since this process last read or wrote it; otherwise `disk` are
+// the rows this process last read or wrote. False (with a failure) writes
+// nothing.
+using BuildSave = std::function<bool(bool changedOnDisk, const RawRows& disk, SaveRows& rows, SaveFailure& failure)>;
+
+struct SaveOutcome {
+  bool dataWritten = false;
+  SaveFailure failure;        // why the data file was not written
+  SaveFailure backupFailure;  // why the backup was not written (no file: it was, or was not tried)
+};
+
+// A store's result: the data file's failure, else the backup's, each in one
+// message (`what`: "passwords", "notes").
+StoreResult saveResult(const SaveOutcome& outcome, const std::string& what);
+
+// Saves started again from the data file as it is now, when another copy
+// wrote it between this save's read and its rename, before giving up.
+inline constexpr int kSaveRounds = 5;
+
+// One tool's data file and backup, and the bytes of the data file as this
+// process last read or wrote them.
+class ListFile {
+ public:
+  ListFile(Files& files, std::string dataPath, std::string backupPath)
+      : files_(files), dataPath_(std::move(dataPath)), backupPath_(std::move(backupPath)) {}
+
+  // Reads records 10 to 33 of the data file (a missing file is created
+  // empty and yields 24 empty rows) and remembers its bytes. A field that
+  // lies wholly beyond the end of the file reads as spaces (it has no bytes
+  // to keep); a field whose first byte is 0 holds nothing.
+  bool load(RawRows& rows, std::string& error);
+
+  // One save: reads the data file, has `build` make the rows, writes the
+  // backup (its own bytes outside the rows kept) and then the data file
+  // (the file's bytes outside the rows kept; a missing file is written
+  // afresh from this process's rows). The data file is replaced only while
+  // it still holds what this save read; when another copy wrote it in
+  // between, the save starts again from the file as it is then (the backup
+  // too), up to kSaveRounds times. The data file is written even when the
+  // backup failed.
+  SaveOutcome save(const BuildSave& build);
+
+ private:
+  Files& files_;
+  std::string dataPath_;
+  std::string backupPath_;
+  std::string image_;
+};
 
 }  // namespace quelby

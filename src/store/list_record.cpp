@@ -22,8 +22,6 @@ std::string cellToWorkingText(std::string_view stored) {
   return trimSpaces(stored);
 }
 
-bool fieldIsEmpty(std::string_view field) { return cellToWorkingText(field).empty(); }
-
 RawRows readRecords(std::string_view image) {
   RawRows rows;
   for (int r = 1; r <= kRows; ++r) {

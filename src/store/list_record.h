@@ -37,9 +37,6 @@ std::string trimSpaces(std::string_view text);
 // NUL, otherwise the cell with its leading and trailing spaces removed.
 std::string cellToWorkingText(std::string_view stored);
 
-// True when a field holds nothing: its first byte is 0, or it has only spaces.
-bool fieldIsEmpty(std::string_view field);
-
 // Reads rows 1 to 24 out of a file image of any length. Bytes beyond the end
 // of the image read as 0, so a short or empty file yields empty rows.
 RawRows readRecords(std::string_view image);

@@ -1,19 +1,21 @@
 // The window notes' store: "navilist.dat" and its backup "navilist.bak".
 //
-// The tables live as long as the store object (the notes window object, for
-// the whole process); load() fills them again at every opening of the window.
-// Column 5 is plain text. saveLists (the notes window) runs:
+// The notes are a list of (title, text) pairs; the file holds the first 24
+// in rows 1, 2, 3 and on (column 1 the title, column 5 the text), the gaps
+// closed. Columns 2, 3, 4 and 6 are not the notes' and keep their bytes. The
+// store lives as long as the notes window object (the whole process); load()
+// reads the file again at every opening of the window. Usage:
 //
-//   StoreResult b = store.saveBackup();   // working table still unchanged
-//   ... set columns 1 and 5 of store.working() from the lists ...
-//   StoreResult d = store.saveData();
-//   // show one message: d.message if not empty, else b.message
-//
-// saveData is worth calling after a failed saveBackup: the user's change
-// still reaches the data file.
+//   StoreResult r = store.load();   // the lists are then store.notes()
+//   ... the user adds or removes a note in the lists ...
+//   r = store.save(lists);          // show r.message when not empty
+//   // on success the lists become store.notes(): another copy's notes may
+//   // have come in
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -22,41 +24,70 @@
 
 namespace quelby {
 
+struct Note {
+  std::string title;
+  std::string text;
+  friend bool operator==(const Note&, const Note&) = default;
+};
+using NoteList = std::vector<Note>;
+
+inline constexpr int kNoteTitleColumn = 1;
+inline constexpr int kNoteTextColumn = 5;
+
+// The notes after a save that found the file changed by another copy: the
+// notes of the file now (`onDisk`), without those this copy removed since
+// its last load or save (`before`: the notes then, `after`: its lists now),
+// followed by the notes it added. `key` tells when two texts are one note
+// as the file holds them. A note kept here and in the file keeps this
+// copy's text (the whole text of a note longer than its column).
+NoteList mergeNotes(const NoteList& onDisk, const NoteList& before, const NoteList& after,
+                    const std::function<Note(const Note&)>& key);
+
 class NotesStore {
  public:
   static constexpr const char* kDataFile = "navilist.dat";
   static constexpr const char* kBackupFile = "navilist.bak";
 
-  NotesStore(Files& files, const CodePage& codePage) : files_(files), codePage_(codePage) {}
+  NotesStore(Files& files, const CodePage& codePage);
 
-  EntryTable& working() { return working_; }
-  const EntryTable& working() const { return working_; }
-  const EntryTable& stored() const { return stored_; }
-
-  // readStoredTable "navilist.dat" then storedToWorking. A missing file is created
-  // empty and is no failure. When the file cannot be read, both tables keep
-  // what they held, ok is false, the message says why, and the saves write
-  // nothing until a later load succeeds.
+  // Reads "navilist.dat": the rows with a title, trimmed, in row order. A
+  // missing file is created empty and is no failure. When the file cannot be
+  // read, ok is false, the message says why, notes() are those of the file
+  // as this store last read or wrote it, and save() writes nothing until a
+  // later load succeeds.
   StoreResult load();
 
-  // workingToStored with every cell, then writeStoredTable to "navilist.bak".
-  StoreResult saveBackup() { return save(kBackupFile); }
-  // workingToStored with every cell, then writeStoredTable to "navilist.dat".
-  StoreResult saveData() { return save(kDataFile); }
+  // The notes as the last load or save left them: what the window lists.
+  const NoteList& notes() const { return notes_; }
 
-  // A failed save leaves the file wholly old, the working table as it is and
-  // the stored table as before the save, and returns a message naming the
-  // file. After a failed load: ok false, empty message, nothing written.
-  StoreResult save(const std::string& path);
+  // Saves the window's lists: the data file is read again first, and when
+  // another copy of the program changed it since this store last read or
+  // wrote it, the notes this window added or removed are applied to the
+  // notes in it now (mergeNotes). The backup receives the data file's rows
+  // as they are just before this write; the data file receives those rows
+  // with columns 1 and 5 rebuilt from the first 24 notes (only fields whose
+  // text changes are written; the others keep their bytes). On success
+  // notes() holds every note to list, those beyond the 24th included. Each
+  // file is replaced in one step, tried again for about a second while
+  // another process holds it. A failure leaves each file wholly old or
+  // wholly new and notes() as it was, and returns one message naming the
+  // file; when only the backup fails the data file is still written. After
+  // a failed load it writes nothing and says so every time.
+  StoreResult save(const NoteList& lists);
 
   bool loadFailed() const { return loadFailed_; }
 
  private:
-  Files& files_;
+  NoteList notesOf(const RawRows& rows) const;
+  Note asStored(const Note& note) const;
+
   const CodePage& codePage_;
-  EntryTable working_;
-  EntryTable stored_;
+  ListFile file_;
+  RawRows rows_;     // the data file's rows as last read or written
+  NoteList notes_;   // the lists as the last load or save left them
+  NoteList written_; // the first 24 of them: the notes in the file then
   bool loadFailed_ = false;
+  std::string loadError_;
 };
 
 }  // namespace quelby

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/secure_wipe.h"
+#include "platform/utf8.h"
+
 namespace quelby {
 
 namespace {
@@ -25,17 +28,10 @@ std::string keyPath(const std::string& folder) {
   return (last == '\\' || last == '/') ? folder + kKeyFileName : folder + "\\" + kKeyFileName;
 }
 
-// Overwrites secret bytes before their memory is given back.
-void wipe(std::string& secret) {
-  volatile char* p = secret.data();
-  for (std::size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-  secret.clear();
-}
-
 }  // namespace
 
 void PasswordSealer::forgetKey() {
-  if (key_) wipe(*key_);
+  if (key_) secureWipe(*key_);
   key_.reset();
   keyError_.clear();
 }
@@ -98,7 +94,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string readError;
     const ReadStatus status = files_.read(path, blob, readError);
-    if (status == ReadStatus::Failed) {
+    if (status == ReadStatus::Failed || status == ReadStatus::InUse) {
       error = "The password key cannot be read: " + readError;
       return false;
     }
@@ -112,7 +108,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
         return false;
       }
       if (plain.size() != kAesKeyBytes) {
-        wipe(plain);
+        secureWipe(plain);
         error = "The password key " + path + " is damaged.";
         return false;
       }
@@ -127,7 +123,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
     std::string protectedKey;
     if (!protection_.randomBytes(kAesKeyBytes, fresh, error) ||
         !protection_.protect(fresh, protectedKey, error) || !files_.makeFolder(folder, error)) {
-      wipe(fresh);
+      secureWipe(fresh);
       error = "The password key cannot be made: " + error;
       return false;
     }
@@ -136,7 +132,7 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
       key_ = std::move(fresh);
       return true;
     }
-    wipe(fresh);
+    secureWipe(fresh);
     if (!existed) {
       error = "The password key cannot be saved: " + error;
       return false;
@@ -160,11 +156,11 @@ bool PasswordSealer::seal(std::string_view utf8Password, std::string& text, std:
   std::string sealed;
   if (!protection_.randomBytes(kGcmNonceBytes, nonce, error) ||
       !protection_.sealAesGcm(*key_, nonce, kSealMarker, block, sealed, error)) {
-    wipe(block);
+    secureWipe(block);
     error = "The password cannot be protected: " + error;
     return false;
   }
-  wipe(block);
+  secureWipe(block);
   if (nonce.size() != kGcmNonceBytes || sealed.size() != kPaddedBlockBytes + kGcmTagBytes) {
     error = "The password cannot be protected: the cipher returned a wrong length.";
     return false;
@@ -195,18 +191,29 @@ bool PasswordSealer::open(std::string_view field, std::string& utf8Password, std
   std::string block;
   if (!protection_.openAesGcm(*key_, all.substr(0, kGcmNonceBytes), kSealMarker, all.substr(kGcmNonceBytes),
                               block, error)) {
-    wipe(block);
+    secureWipe(block);
     why = "The stored password was changed or protected with another key.";
     return false;
   }
   const auto length = static_cast<unsigned char>(block.empty() ? 0xFF : block[0]);
   if (block.size() != kPaddedBlockBytes || length > kMaxPasswordBytes) {
-    wipe(block);
+    secureWipe(block);
     why = "The stored password is damaged.";
     return false;
   }
-  utf8Password.assign(block, 1, length);
-  wipe(block);
+  // What would not come back as this same password is not taken as one: an
+  // empty password loads as no password, a zero byte cuts it short in the
+  // password box and the keystrokes, and broken UTF-8 types as other
+  // characters. The value is then kept as it is, like any unreadable one.
+  const std::string_view password = std::string_view(block).substr(1, length);
+  if (password.empty() || password.find('\0') != std::string_view::npos || !isValidUtf8(password)) {
+    secureWipe(block);
+    why = "The stored password is empty or holds characters that cannot be entered.";
+    return false;
+  }
+  secureWipe(utf8Password);
+  utf8Password.assign(password);
+  secureWipe(block);
   return true;
 }
 

@@ -59,10 +59,12 @@ class PasswordSealer {
   // be had, or the cryptography fails.
   bool seal(std::string_view utf8Password, std::string& text, std::string& error);
 
-  // The password inside a sealed field (trailing spaces allowed). False with
-  // a reason for the user when the value cannot be read: damaged text, a tag
-  // that does not match (wrong key, a changed byte), no key or a key that
-  // cannot be unprotected. Never creates a key.
+  // The password inside a sealed field (trailing spaces allowed), exactly as
+  // it was sealed. False with a reason for the user when the value cannot be
+  // read: damaged text, a tag that does not match (wrong key, a changed
+  // byte), no key or a key that cannot be unprotected, or a value that opens
+  // but holds nothing that reads back as the same password (empty, a zero
+  // byte, broken UTF-8). Never creates a key.
   bool open(std::string_view field, std::string& utf8Password, std::string& why);
 
   // Forgets the key held in memory (its bytes are overwritten first), so the

@@ -1,80 +1,49 @@
 #include "store/password_store.h"
 
+#include "store/store_messages.h"
+
 namespace quelby {
 
 namespace {
 
-std::string loadFailure(const std::string& what, const std::string& file, const std::string& error) {
-  return "The " + what + " file " + file + " could not be read, so nothing is saved until it can be read "
-         "(close the window and open it again to retry).\n\n" + error;
-}
-
-std::string saveFailure(const std::string& what, const std::string& file, const std::string& error) {
-  return "The " + what + " could not be saved to " + file + ". Your change stays in the window and the "
-         "next change saves again.\n\n" + error;
-}
+constexpr const char* kWhat = "password list";
 
 }  // namespace
 
 PasswordStore::PasswordStore(Files& files, const CodePage& codePage, Protection& protection)
-    : files_(files), codePage_(codePage), sealer_(files, protection) {}
+    : codePage_(codePage), file_(files, kDataFile, kBackupFile), sealer_(files, protection) {}
 
-StoreResult PasswordStore::load() {
-  sealer_.forgetKey();  // a key file fixed since the last load is read again
-  unreadable_ = {};
-  reasons_ = {};
-  sealedBytes_ = {};
-  RawRows raw;
-  std::string error;
-  if (!readRaw(files_, kDataFile, raw, error)) {
-    loadFailed_ = true;
-    stored_ = EntryTable{};
-    working_ = EntryTable{};
-    return {false, loadFailure("password list", kDataFile, error)};
-  }
-  loadFailed_ = false;
-  stored_ = rawToStored(raw, codePage_);
-  int unreadableCount = 0;
-  std::string firstReason;
+PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
+  ReadRows read;
+  read.cells = rowsToTable(rows, codePage_);
   for (int r = 1; r <= kRows; ++r) {
-    const std::string& field = raw[r - 1][kPasswordColumn - 1];
-    std::string password;
+    const std::string& field = rows[r - 1][kPasswordColumn - 1];
+    std::string& cell = read.cells.cell(r, kPasswordColumn);
     std::string why;
     if (!isSealed(field)) {
-      // A plain password is read as text and sealed at the next save, unless
-      // it is too long to be sealed: then it is kept as it is, like a value
-      // that cannot be read, so that no save ever fails on it.
-      if (passwordFits(cellToWorkingText(stored_.cell(r, kPasswordColumn)))) continue;
-      why = "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
-            " bytes and cannot be protected.";
-    } else if (sealer_.open(field, password, why)) {
-      stored_.cell(r, kPasswordColumn) = password;
+      // A plain password reads as the file format says (trimmed) and is
+      // sealed at the next save, unless it is too long to be sealed or holds
+      // a zero byte (it could not be entered or typed): then it is kept as it
+      // is, like a value that cannot be read, so that no save changes it.
+      if (passwordFits(cell) && cell.find('\0') == std::string::npos) continue;
+      why = passwordFits(cell) ? "The stored password holds a zero byte and cannot be used."
+                               : "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
+                                     " bytes and cannot be protected.";
+    } else if (sealer_.open(field, cell, why)) {
       continue;
     }
-    unreadable_[r - 1] = true;
-    reasons_[r - 1] = why;
-    sealedBytes_[r - 1] = field;
-    stored_.cell(r, kPasswordColumn).clear();
-    if (unreadableCount++ == 0) firstReason = why;
+    cell.clear();
+    read.unreadable[r - 1] = true;
+    read.reasons[r - 1] = why;
   }
-  storedToWorking(stored_, working_);
-  if (unreadableCount == 0) return {};
-  return {true, "The passwords of " + std::to_string(unreadableCount) +
-                    (unreadableCount == 1 ? " entry" : " entries") +
-                    " cannot be read. They are kept as they are; enter them again in Set Up to replace them.\n\n" +
-                    firstReason};
+  return read;
 }
 
-bool PasswordStore::encode(const EntryTable& stored, RawRows& raw, std::string& error) {
-  raw = storedToRaw(stored, codePage_);
+bool PasswordStore::sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error) {
   for (int r = 1; r <= kRows; ++r) {
-    const std::string password = cellToWorkingText(stored.cell(r, kPasswordColumn));
-    std::string& field = raw[r - 1][kPasswordColumn - 1];
-    if (password.empty()) {
-      // Nothing entered: an unreadable sealed value goes back byte for byte.
-      if (unreadable_[r - 1]) field = sealedBytes_[r - 1];
-      continue;
-    }
+    std::string& field = rows[r - 1][kPasswordColumn - 1];
+    const std::string& password = read.cells.cell(r, kPasswordColumn);
+    if (isSealed(field) || read.unreadable[r - 1] || password.empty()) continue;
     std::string text;
     if (!sealer_.seal(password, text, error)) {
       error = "The password of entry " + std::to_string(r) + " cannot be protected. " + error;
@@ -85,39 +54,92 @@ bool PasswordStore::encode(const EntryTable& stored, RawRows& raw, std::string& 
   return true;
 }
 
-StoreResult PasswordStore::save() {
-  if (loadFailed_) return {false, {}};
-  const EntryTable before = stored_;
-  RawRows backup;
-  RawRows data;
+StoreResult PasswordStore::load() {
+  sealer_.forgetKey();  // a key file fixed since the last load is read again
+  RawRows rows;
   std::string error;
-  if (!encode(stored_, backup, error)) return {false, saveFailure("passwords", kBackupFile, error)};
-  // Every cell, so that a cleared entry or password is cleared in the file.
-  workingToStored(working_, stored_, CopyMode::EveryCell);
-  if (!encode(stored_, data, error)) {
-    stored_ = before;
-    return {false, saveFailure("passwords", kDataFile, error)};
+  if (!file_.load(rows, error)) {
+    loadFailed_ = true;
+    loadError_ = error;
+    synced_ = working_ = EntryTable{};
+    unreadable_ = {};
+    reasons_ = {};
+    return {false, loadFailureMessage(kWhat, kDataFile, error)};
   }
-  std::string backupError;
-  const bool backupOk = writeRaw(files_, kBackupFile, backup, backupError);
-  // The data file is written even when the backup failed: the change is kept.
-  std::string dataError;
-  const bool dataOk = writeRaw(files_, kDataFile, data, dataError);
-  if (!dataOk) {
-    stored_ = before;
-    std::string detail = dataError;
-    if (!backupOk) detail = backupError + "\n" + dataError;
-    return {false, saveFailure("passwords", backupOk ? kDataFile : std::string(kBackupFile) + " and " + kDataFile,
-                               detail)};
-  }
-  for (int r = 1; r <= kRows; ++r)
-    if (unreadable_[r - 1] && !cellToWorkingText(stored_.cell(r, kPasswordColumn)).empty()) {
-      unreadable_[r - 1] = false;
-      reasons_[r - 1].clear();
-      sealedBytes_[r - 1].clear();
+  loadFailed_ = false;
+  loadError_.clear();
+  ReadRows read = readRows(rows);
+  synced_ = working_ = read.cells;
+  unreadable_ = read.unreadable;
+  reasons_ = read.reasons;
+  int unreadableCount = 0;
+  std::string firstReason;
+  for (int r = 0; r < kRows; ++r)
+    if (unreadable_[r] && unreadableCount++ == 0) firstReason = reasons_[r];
+  if (unreadableCount == 0) return {};
+  return {true, "The passwords of " + std::to_string(unreadableCount) +
+                    (unreadableCount == 1 ? " entry" : " entries") +
+                    " cannot be read. They are kept as they are; enter them again in Set Up to replace them.\n\n" +
+                    firstReason};
+}
+
+StoreResult PasswordStore::save() {
+  if (loadFailed_) return {false, notSavedAfterFailedLoadMessage(kWhat, kDataFile, loadError_)};
+  ReadRows after;
+  const SaveOutcome outcome = file_.save([&](bool changedOnDisk, const RawRows& disk, SaveRows& rows,
+                                             SaveFailure& failure) {
+    // What the file's rows read as: as this store left them, or, when
+    // another copy wrote the file, as they are now.
+    ReadRows onDisk;
+    if (changedOnDisk) {
+      onDisk = readRows(disk);
+    } else {
+      onDisk.cells = synced_;
+      onDisk.unreadable = unreadable_;
+      onDisk.reasons = reasons_;
     }
-  if (!backupOk) return {false, saveFailure("backup of the passwords", kBackupFile, backupError)};
-  return {};
+    // The backup: the rows as they are, a plain password of an old file
+    // sealed (the same sealed text goes into the data file).
+    rows.backup = disk;
+    if (!sealPlainPasswords(rows.backup, onDisk, failure.error)) {
+      failure.file = kBackupFile;
+      return false;
+    }
+    // The data file: those rows with the cells the user changed here.
+    rows.data = rows.backup;
+    after = onDisk;
+    for (int r = 1; r <= kRows; ++r)
+      for (int c = 1; c <= kColumns; ++c) {
+        const std::string& cell = working_.cell(r, c);
+        if (cell == synced_.cell(r, c)) continue;
+        std::string& field = rows.data[r - 1][c - 1];
+        if (c != kPasswordColumn) {
+          field = textField(cell, c, codePage_);
+        } else if (cell.empty()) {
+          field = std::string(kPasswordFieldBytes, ' ');
+        } else {
+          std::string text;
+          if (!sealer_.seal(cell, text, failure.error)) {
+            failure = {kDataFile, "The password of entry " + std::to_string(r) + " cannot be protected. " +
+                                      failure.error};
+            return false;
+          }
+          field = padField(text, kPasswordFieldBytes);
+        }
+        after.cells.cell(r, c) = cell;
+        if (c == kPasswordColumn) {
+          after.unreadable[r - 1] = false;
+          after.reasons[r - 1].clear();
+        }
+      }
+    return true;
+  });
+  if (outcome.dataWritten) {
+    synced_ = working_ = after.cells;
+    unreadable_ = after.unreadable;
+    reasons_ = after.reasons;
+  }
+  return saveResult(outcome, "passwords");
 }
 
 }  // namespace quelby

@@ -1,15 +1,18 @@
 // The password typer's store: "palist.dat" and its backup "palist.bak".
 //
-// The window (PasswordWindow) owns one PasswordStore for the process. Its tables start
-// empty; load() fills them again at every load of the window. Column 5 holds
-// the password in plain text in both tables; in the files it is sealed
-// (store/password_seal.h). Usage:
+// The window (PasswordWindow) owns one PasswordStore for the process. Its
+// working table starts empty; load() fills it again at every load of the
+// window. Column 5 holds the password in plain text in the working table,
+// exactly as it was entered (spaces before and after included); in the files
+// it is sealed (store/password_seal.h) and no decrypted byte is ever written.
+// Usage:
 //
 //   StoreResult r = store.load();            // in the window's load event
 //   if (!r.message.empty()) app.warn(r.message);
 //   ... edit store.working() ...
-//   r = store.save();                    // after every change
+//   r = store.save();                        // after every change
 //   if (!r.message.empty()) app.warn(r.message);
+//   ... show store.working() again: another copy's entries may have come in
 #pragma once
 
 #include <array>
@@ -36,29 +39,34 @@ class PasswordStore {
 
   EntryTable& working() { return working_; }
   const EntryTable& working() const { return working_; }
-  const EntryTable& stored() const { return stored_; }
 
-  // readStoredTable "palist.dat" then storedToWorking. A missing file is created
+  // Reads "palist.dat" into the working table: every cell trimmed of its
+  // spaces, a sealed password as it was sealed. A missing file is created
   // empty. A sealed password that cannot be opened leaves its working cell
-  // empty and marks the row unreadable(); its stored bytes are kept exactly.
-  // When the file cannot be read, both tables are empty, ok is false, the
-  // message says why, and save() writes nothing until a later load succeeds.
+  // empty and marks the row unreadable(); its bytes are kept exactly. When
+  // the file cannot be read, the table is empty, ok is false, the message
+  // says why, and save() writes nothing until a later load succeeds.
   StoreResult load();
 
-  // The save with backup: the stored table (the state before the change) to
-  // "palist.bak", then workingToStored with every cell (a cleared cell is
-  // cleared), then the stored table to "palist.dat". Each file is replaced
-  // in one step; a failure leaves each file wholly old or wholly new, restores
-  // the stored table, keeps the working table and returns a message naming
+  // The save with backup. The data file is read again first; when another
+  // copy of the program changed it since this store last read or wrote it,
+  // the save starts from it as it is now. The backup receives the data
+  // file's rows as they are just before this write (plain passwords of an
+  // old file sealed); the data file receives those rows with the cells this
+  // process's user changed since the last load or save (a cleared cell
+  // cleared, a cell changed here and there taking this value); every other
+  // field keeps its bytes. Afterwards the working table shows what was
+  // written. Each file is replaced in one step, tried again for about a
+  // second while another process holds it; a failure leaves each file wholly
+  // old or wholly new, keeps the working table and returns a message naming
   // the file. When only the backup cannot be written, the data file is still
   // written (the change is kept) and ok is false with a message naming the
-  // backup. After a failed load it writes nothing and returns ok false with
-  // an empty message (the load's message already told the user).
+  // backup. After a failed load it writes nothing and says so every time.
   StoreResult save();
 
   // True when row `row` (1 to 24) holds a sealed password this program cannot
-  // read (or a plain one too long to be sealed). Its bytes are written back unchanged at every save until the user
-  // enters a password for the row (a non-empty working cell in column 5).
+  // read (or a plain one too long to be sealed). Its bytes are written back
+  // unchanged at every save until the user enters a password for the row.
   bool unreadable(int row) const { return unreadable_.at(row - 1); }
   // Why that password cannot be read, for a message ("" when readable).
   const std::string& unreadableReason(int row) const { return reasons_.at(row - 1); }
@@ -69,17 +77,26 @@ class PasswordStore {
   bool loadFailed() const { return loadFailed_; }
 
  private:
-  bool encode(const EntryTable& stored, RawRows& raw, std::string& error);
+  // What a file's rows read as: the working text of every cell, and the
+  // rows whose password cannot be read.
+  struct ReadRows {
+    EntryTable cells;
+    std::array<bool, kRows> unreadable{};
+    std::array<std::string, kRows> reasons;
+  };
+  ReadRows readRows(const RawRows& rows);
+  // Seals every plain password of `rows` that reads as a password.
+  bool sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error);
 
-  Files& files_;
   const CodePage& codePage_;
+  ListFile file_;
   PasswordSealer sealer_;
+  EntryTable synced_;   // the working table as the last load or save left it
   EntryTable working_;
-  EntryTable stored_;
   std::array<bool, kRows> unreadable_{};
   std::array<std::string, kRows> reasons_;
-  std::array<std::string, kRows> sealedBytes_;  // raw column-5 bytes of unreadable rows
   bool loadFailed_ = false;
+  std::string loadError_;
 };
 
 }  // namespace quelby

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/sim/sim_loop.h"
+
 namespace quelby::sim {
 
 namespace {
@@ -48,6 +50,11 @@ std::size_t SimFiles::used() const {
 }
 
 bool SimFiles::step(const std::string& call, const std::string& path, std::string& error) {
+  if (beforeStep) {
+    // A copy: the hook may replace or clear itself while it runs.
+    const auto hook = beforeStep;
+    hook(call, path);
+  }
   ++stepsTaken;
   if (stepsTaken == crashAtStep) throw SimCrash();
   if (stepsTaken == failAtStep) {
@@ -69,9 +76,9 @@ ReadStatus SimFiles::read(const std::string& path, std::string& content, std::st
     error = failure("CreateFileW", path, kDenied);
     return ReadStatus::Failed;
   }
-  if (it->second.held) {
+  if (held(it->second) && it->second.sharing == Sharing::Nothing) {
     error = failure("CreateFileW", path, kInUse);
-    return ReadStatus::Failed;
+    return ReadStatus::InUse;
   }
   content = it->second.content;
   return ReadStatus::Ok;
@@ -94,20 +101,20 @@ bool SimFiles::createIfMissing(const std::string& path, std::string& error) {
   return true;
 }
 
-bool SimFiles::publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
-                       std::string& error) {
+WriteStatus SimFiles::publish(const std::string& path, std::string_view content, bool overwrite,
+                              const std::string_view* expected, bool& existed, std::string& error) {
   ++replaces;
   existed = false;
   const std::string k = key(path);
   if (!parentExists(k)) {
     error = failure("CreateFileW", path, kNoPath);
-    return false;
+    return WriteStatus::Failed;
   }
   // The temporary file, in the same folder as the file.
   const std::string parent = parentOf(k);
   const std::string tempName = "~qlb" + std::to_string(++tempCounter_) + ".tmp";
   const std::string tempKey = parent.empty() ? tempName : parent + "\\" + tempName;
-  if (!step("CreateFileW", tempName, error)) return false;
+  if (!step("CreateFileW", tempName, error)) return WriteStatus::Failed;
   nodes_[tempKey] = Node{};
   auto dropTemp = [&] { nodes_.erase(tempKey); };
 
@@ -116,7 +123,7 @@ bool SimFiles::publish(const std::string& path, std::string_view content, bool o
     const std::size_t chunk = std::min(kWriteChunk, content.size() - written);
     if (!step("WriteFile", tempName, error)) {
       dropTemp();
-      return false;
+      return WriteStatus::Failed;
     }
     std::size_t n = chunk;
     if (failAtByte >= written && failAtByte < written + chunk) n = failAtByte - written;
@@ -128,54 +135,81 @@ bool SimFiles::publish(const std::string& path, std::string_view content, bool o
     if (diskFull) {
       error = failure("WriteFile", tempName, kDiskFull);
       dropTemp();
-      return false;
+      return WriteStatus::Failed;
     }
     if (n < chunk) {
       error = "WriteFile(" + tempName + "): wrote " + std::to_string(written) + " of " +
               std::to_string(content.size()) + " bytes.";
       dropTemp();
-      return false;
+      return WriteStatus::Failed;
     }
     if (content.empty()) break;
   }
   if (!step("FlushFileBuffers", tempName, error)) {
     dropTemp();
-    return false;
+    return WriteStatus::Failed;
+  }
+  // The rename: another copy acts before it (beforeStep), then the file is
+  // looked at and replaced in one go.
+  if (!step("MoveFileExW", path, error)) {
+    dropTemp();
+    return WriteStatus::Failed;
   }
   const auto target = nodes_.find(k);
   if (target != nodes_.end()) {
     const Node& node = target->second;
-    const char* reason = node.folder || node.readOnly ? kDenied : node.held ? kInUse : nullptr;
+    // Renaming over a file that another process holds open fails as on
+    // Windows: "being used" without sharing, "denied" with read sharing only.
+    const bool inUse = !node.folder && !node.readOnly && held(node);
+    const char* reason = node.folder || node.readOnly ? kDenied
+                         : inUse ? (node.sharing == Sharing::Nothing ? kInUse : kDenied)
+                                 : nullptr;
     if (!overwrite && !node.folder) {
       existed = true;
       reason = "Cannot create a file when that file already exists.";
     }
     if (reason) {
-      ++stepsTaken;  // the rename was tried
       error = failure("MoveFileExW", path, reason);
       dropTemp();
-      return false;
+      return inUse && overwrite ? WriteStatus::InUse : WriteStatus::Failed;
     }
   }
-  if (!step("MoveFileExW", path, error)) {
+  if (expected && (target == nodes_.end() ? std::string_view() : std::string_view(target->second.content)) != *expected) {
+    error = path + " was changed by another program while it was saved.";
     dropTemp();
-    return false;
+    return WriteStatus::Changed;
   }
   Node fresh;
   fresh.content = std::move(nodes_[tempKey].content);
   nodes_.erase(tempKey);
   nodes_[k] = std::move(fresh);
-  return true;
+  return WriteStatus::Ok;
 }
 
-bool SimFiles::replace(const std::string& path, std::string_view content, std::string& error) {
+WriteStatus SimFiles::replace(const std::string& path, std::string_view content, std::string& error) {
   bool existed = false;
-  return publish(path, content, true, existed, error);
+  return publish(path, content, true, nullptr, existed, error);
+}
+
+WriteStatus SimFiles::replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
+                                         std::string& error) {
+  bool existed = false;
+  return publish(path, content, true, &expected, existed, error);
 }
 
 bool SimFiles::createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) {
-  return publish(path, content, false, existed, error);
+  return publish(path, content, false, nullptr, existed, error) == WriteStatus::Ok;
 }
+
+void SimFiles::waitBeforeRetry(double seconds) {
+  ++retryWaits;
+  if (loop)
+    loop->setNow(loop->now() + seconds);
+  else
+    ownNow_ += seconds;
+}
+
+double SimFiles::now() const { return loop ? loop->now() : ownNow_; }
 
 bool SimFiles::makeFolder(const std::string& path, std::string& error) {
   const std::string k = key(path);
@@ -213,7 +247,17 @@ void SimFiles::remove(const std::string& path) { nodes_.erase(key(path)); }
 
 void SimFiles::setReadOnly(const std::string& path, bool readOnly) { nodes_.at(key(path)).readOnly = readOnly; }
 
-void SimFiles::holdOpen(const std::string& path, bool held) { nodes_.at(key(path)).held = held; }
+void SimFiles::holdOpen(const std::string& path, bool held, Sharing sharing) {
+  Node& node = nodes_.at(key(path));
+  node.heldUntil = held ? std::numeric_limits<double>::infinity() : 0;
+  node.sharing = sharing;
+}
+
+void SimFiles::holdOpenFor(const std::string& path, double seconds, Sharing sharing) {
+  Node& node = nodes_.at(key(path));
+  node.heldUntil = now() + seconds;
+  node.sharing = sharing;
+}
 
 bool SimFiles::exists(const std::string& path) const { return nodes_.count(key(path)) != 0; }
 

@@ -27,6 +27,7 @@ class SimPlatform {
     services.desktop = &windowApi;
     services.codePage = &codePage;
     services.files = &files;
+    files.loop = &loop;  // a file held open for a while is held on the loop's clock
     services.protection = &protection;
     services.keyboard = &keyboard;
     services.gdi = &gdi;

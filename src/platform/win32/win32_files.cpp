@@ -50,6 +50,15 @@ std::wstring folderOf(const std::wstring& path) {
 
 bool missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
+// Another process has the file open in a way that keeps this one out for
+// now. Renaming over a file that is open without FILE_SHARE_DELETE fails with
+// ERROR_ACCESS_DENIED (virus scanners, backup and indexing tools hold files
+// so), opening one that is open without FILE_SHARE_READ with
+// ERROR_SHARING_VIOLATION.
+bool heldByAnother(DWORD code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
 
 ReadStatus Win32Files::read(const std::string& path, std::string& content, std::string& error) {
@@ -60,7 +69,9 @@ ReadStatus Win32Files::read(const std::string& path, std::string& content, std::
     const DWORD code = GetLastError();
     if (missing(code)) return ReadStatus::Missing;
     error = failure("CreateFileW", path, code);
-    return ReadStatus::Failed;
+    // Access denied on opening for reading is a folder or a permission, not
+    // another process: only a sharing conflict passes.
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::Failed;
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) {
@@ -101,8 +112,8 @@ bool Win32Files::createIfMissing(const std::string& path, std::string& error) {
   return false;
 }
 
-bool Win32Files::publish(const std::string& path, std::string_view content, bool overwrite, bool& existed,
-                         std::string& error) {
+WriteStatus Win32Files::publish(const std::string& path, std::string_view content, bool overwrite,
+                                const std::string_view* expected, bool& existed, std::string& error) {
   existed = false;
   const std::wstring target = wide(path);
   // The temporary file lives in the target's folder, so the final rename
@@ -110,12 +121,12 @@ bool Win32Files::publish(const std::string& path, std::string_view content, bool
   wchar_t temp[MAX_PATH + 1] = {};
   if (!GetTempFileNameW(folderOf(target).c_str(), L"qlb", 0, temp)) {
     error = failure("GetTempFileNameW", path, GetLastError());
-    return false;
+    return WriteStatus::Failed;
   }
-  auto fail = [&](const char* call, DWORD code) {
+  auto fail = [&](const char* call, DWORD code, WriteStatus status = WriteStatus::Failed) {
     error = failure(call, path, code);
     DeleteFileW(temp);
-    return false;
+    return status;
   };
   {
     FileHandle file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -134,7 +145,7 @@ bool Win32Files::publish(const std::string& path, std::string_view content, bool
         error = "WriteFile(" + path + "): wrote " + std::to_string(done) + " of " + std::to_string(content.size()) +
                 " bytes.";
         DeleteFileW(temp);
-        return false;
+        return WriteStatus::Failed;
       }
       done += wrote;
     }
@@ -146,27 +157,52 @@ bool Win32Files::publish(const std::string& path, std::string_view content, bool
     if (!file.close()) return fail("CloseHandle", GetLastError());
   }
   // Windows refuses to rename over a read-only file; Wine does not, so the
-  // check is made here for both.
+  // check is made here for both. A folder of that name is no file that
+  // another process holds: the access denied that it gives is final.
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return fail("MoveFileExW", ERROR_ACCESS_DENIED);
+  if (expected) {
+    // The last look before the rename: the new bytes are already on disk, so
+    // only the rename itself is left between this check and the replacement.
+    std::string current;
+    const ReadStatus status = read(path, current, error);
+    if (status == ReadStatus::InUse || status == ReadStatus::Failed) {
+      DeleteFileW(temp);
+      return status == ReadStatus::InUse ? WriteStatus::InUse : WriteStatus::Failed;
+    }
+    if (status == ReadStatus::Missing) current.clear();
+    if (std::string_view(current) != *expected) {
+      error = path + " was changed by another program while it was saved.";
+      DeleteFileW(temp);
+      return WriteStatus::Changed;
+    }
+  }
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
   if (!MoveFileExW(temp, target.c_str(), flags)) {
     const DWORD code = GetLastError();
     existed = !overwrite && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);
-    return fail("MoveFileExW", code);
+    return fail("MoveFileExW", code, heldByAnother(code) ? WriteStatus::InUse : WriteStatus::Failed);
   }
-  return true;
+  return WriteStatus::Ok;
 }
 
-bool Win32Files::replace(const std::string& path, std::string_view content, std::string& error) {
+WriteStatus Win32Files::replace(const std::string& path, std::string_view content, std::string& error) {
   bool existed = false;
-  return publish(path, content, true, existed, error);
+  return publish(path, content, true, nullptr, existed, error);
+}
+
+WriteStatus Win32Files::replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
+                                           std::string& error) {
+  bool existed = false;
+  return publish(path, content, true, &expected, existed, error);
 }
 
 bool Win32Files::createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) {
-  return publish(path, content, false, existed, error);
+  return publish(path, content, false, nullptr, existed, error) == WriteStatus::Ok;
 }
+
+void Win32Files::waitBeforeRetry(double seconds) { Sleep(static_cast<DWORD>(seconds * 1000 + 0.5)); }
 
 bool Win32Files::makeFolder(const std::string& path, std::string& error) {
   const std::wstring folder = wide(path);

@@ -85,9 +85,8 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::st
   HWND target = receiver();
   const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   const DWORD sendError = ::GetLastError();
-  secureWipe(inputs.data(), inputs.size() * sizeof(INPUT));
   const std::size_t count = inputs.size();
-  inputs.clear();
+  secureWipe(inputs);
   if (sent != count) {
     error = failure("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
     return false;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/secure_wipe.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_text.h"
 
@@ -101,7 +102,7 @@ bool Win32Protection::unprotect(std::string_view blob, std::string& plain, std::
     return false;
   }
   plain.assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
-  SecureZeroMemory(out.pbData, out.cbData);
+  secureWipe(out.pbData, out.cbData);
   LocalFree(out.pbData);
   return true;
 }
@@ -155,7 +156,7 @@ bool Win32Protection::openAesGcm(std::string_view key, std::string_view nonce, s
                                    reinterpret_cast<PUCHAR>(out.data()), static_cast<ULONG>(length), &written, 0);
   if (s < 0 || written != length) {
     // The output may hold text whose tag did not match.
-    SecureZeroMemory(out.data(), out.size());
+    secureWipe(out);
     error = statusText("BCryptDecrypt", s);
     return false;
   }

@@ -1,0 +1,100 @@
+// What the list store's fuzz targets share: a failed property that names its
+// line, a simulated platform whose random bytes repeat from run to run, the
+// fixed test key in the simulated user's key file, and a file system that
+// keeps every byte any save gave it (temporary files included).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_protection.h"
+#include "store/password_seal.h"
+
+namespace quelby::fuzz {
+
+// A failed property names its line before the fuzzer records the input.
+#define check(condition)                                                               \
+  do {                                                                                 \
+    if (!(condition)) {                                                                \
+      std::fprintf(stderr, "property failed at line %d: %s\n", __LINE__, #condition); \
+      std::abort();                                                                    \
+    }                                                                                  \
+  } while (0)
+
+// Random bytes from a counter, so that an input found once is found again.
+class RepeatableProtection : public sim::SimProtection {
+ public:
+  bool randomBytes(std::size_t count, std::string& out, std::string& error) override {
+    if (failRandom) return sim::SimProtection::randomBytes(count, out, error);
+    out.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+      out += static_cast<char>(state_ >> 56);
+    }
+    return true;
+  }
+
+ private:
+  std::uint64_t state_ = 1;
+};
+
+// Every byte string given to a replace, before any step of it can fail: what
+// the temporary file of that replace receives.
+class RecordingFiles : public sim::SimFiles {
+ public:
+  WriteStatus replace(const std::string& path, std::string_view content, std::string& error) override {
+    written.push_back({path, std::string(content)});
+    return SimFiles::replace(path, content, error);
+  }
+  WriteStatus replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
+                                 std::string& error) override {
+    written.push_back({path, std::string(content)});
+    return SimFiles::replaceIfUnchanged(path, expected, content, error);
+  }
+  struct Written {
+    std::string path;
+    std::string content;
+  };
+  std::vector<Written> written;
+};
+
+// The 32 bytes of the test key.
+inline std::string testKey() {
+  std::string key;
+  for (int i = 0; i < 32; ++i) key += static_cast<char>(i * 29 + 7);
+  return key;
+}
+
+// Puts the test key, protected for the simulated user, where the sealer
+// looks for it.
+inline void putTestKey(sim::SimFiles& files, sim::SimProtection& protection) {
+  std::string folder;
+  std::string blob;
+  std::string error;
+  check(protection.userDataFolder(folder, error));
+  check(protection.protect(testKey(), blob, error));
+  files.put(folder + "\\" + kKeyFileName, blob);
+}
+
+// Does `haystack` hold a run of at least `least` bytes of `secret` that has
+// no zero byte (a decrypted text in clear)? Runs shorter than `least` are
+// too short to tell from other text.
+inline bool holdsInClear(std::string_view haystack, std::string_view secret, std::size_t least = 8) {
+  std::size_t start = 0;
+  while (start < secret.size()) {
+    std::size_t end = secret.find('\0', start);
+    if (end == std::string_view::npos) end = secret.size();
+    if (end - start >= least && haystack.find(secret.substr(start, end - start)) != std::string_view::npos)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace quelby::fuzz
