@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ui.h"
 
 namespace quelby::win32 {
@@ -69,8 +70,8 @@ class Win32FormPeer : public FormPeer {
     int id = 0;               // 1000 + position in FormLayout::controls
     HWND hwnd = nullptr;
     ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
-    HICON icon = nullptr;     // picture buttons and pictures
-    HBITMAP bitmap = nullptr; // pictures
+    OwnedIcon icon;           // picture buttons and pictures
+    OwnedBitmap bitmap;       // pictures
     bool ownerDraw = false;   // buttons with their own back colour
   };
 
@@ -124,8 +125,8 @@ class Win32FormPeer : public FormPeer {
   Form& form_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
+  OwnedIcon bigIcon_;
+  OwnedIcon smallIcon_;
   bool hasMenuBar_ = false;
   std::vector<std::unique_ptr<ControlWindow>> controls_;
   std::map<int, ControlWindow*> byId_;
