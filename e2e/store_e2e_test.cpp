@@ -216,4 +216,32 @@ TEST_F(StoreE2eTest, FilesThatCannotBeWrittenOrReadAreReported) {
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
+TEST_F(StoreE2eTest, AReaderThatHoldsTheFileForAMomentDoesNotFailTheSave) {
+  NotesStore notes(files, codePage);
+  ASSERT_TRUE(notes.load().ok);
+  notes.working().cell(1, 1) = "Before";
+  ASSERT_TRUE(notes.saveData().ok);
+
+  // Another program reads the file, without sharing it for deleting, and
+  // closes it 300 ms later; the rename over it is refused until then.
+  HANDLE reader = CreateFileA("navilist.dat", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  HANDLE closer = CreateThread(
+      nullptr, 0,
+      [](void* file) -> DWORD {
+        Sleep(300);
+        CloseHandle(static_cast<HANDLE>(file));
+        return 0;
+      },
+      reader, 0, nullptr);
+  ASSERT_NE(closer, nullptr);
+  notes.working().cell(1, 1) = "After";
+  const StoreResult r = notes.saveData();
+  WaitForSingleObject(closer, INFINITE);
+  CloseHandle(closer);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(slurp("navilist.dat").substr(9 * 512, 5), "After");
+}
+
 }  // namespace

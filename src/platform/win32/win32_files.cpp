@@ -11,6 +11,11 @@ namespace quelby::win32 {
 
 namespace {
 
+// A rename refused because another program holds the file: tried again 20
+// times 50 ms apart, for about a second in all.
+constexpr int kRenameRetries = 20;
+constexpr DWORD kRenameRetryMilliseconds = 50;
+
 std::wstring wide(std::string_view utf8) { return widen(utf8); }
 
 // "<call>(<file>): <system message>".
@@ -151,12 +156,19 @@ bool Win32Files::publish(const std::string& path, std::string_view content, bool
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return fail("MoveFileExW", ERROR_ACCESS_DENIED);
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(temp, target.c_str(), flags)) {
+  // Another program that reads the file (a virus scanner, an indexer, a
+  // backup tool, a viewer) holds it open for a moment, and the rename over
+  // it is refused meanwhile: it is tried again for a while before it fails.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(temp, target.c_str(), flags)) return true;
     const DWORD code = GetLastError();
-    existed = !overwrite && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);
-    return fail("MoveFileExW", code);
+    const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+    if (!held || attempt == kRenameRetries) {
+      existed = !overwrite && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);
+      return fail("MoveFileExW", code);
+    }
+    Sleep(kRenameRetryMilliseconds);
   }
-  return true;
 }
 
 bool Win32Files::replace(const std::string& path, std::string_view content, std::string& error) {
