@@ -4,6 +4,7 @@
 #include "platform/win32/win32_form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ids.h"
@@ -57,7 +58,7 @@ void Win32FormPeer::press(ControlWindow* button) {
 
 // ---------------------------------------------------------------- text and lists
 
-std::string Win32FormPeer::readText(const ControlWindow& cw) {
+std::string Win32FormPeer::windowText(const ControlWindow& cw) {
   if (!cw.hwnd) return {};
   readingSecret_ = true;
   const int n = GetWindowTextLengthW(cw.hwnd);
@@ -74,7 +75,7 @@ void Win32FormPeer::applyText(ControlWindow& cw) {
   Control& c = *cw.control;
   if (c.kind() == ControlKind::PictureButton || c.kind() == ControlKind::ListBox) return;
   if (cw.hwnd) {
-    SetWindowTextW(cw.hwnd, widen(c.text()).c_str());
+    SetWindowTextW(cw.hwnd, widen(c.recordedText()).c_str());
   }
   if (c.kind() == ControlKind::Frame && cw.hwnd) InvalidateRect(cw.hwnd, nullptr, TRUE);
 }
@@ -83,19 +84,19 @@ void Win32FormPeer::applyItems(ControlWindow& cw) {
   Control& c = *cw.control;
   if (!cw.hwnd) return;
   if (c.kind() == ControlKind::ComboBox) {
-    // The edit part keeps its text while the list is rebuilt.
-    const std::wstring text = widen(c.text());
+    // The edit part keeps the text it shows while the list is rebuilt.
+    const std::wstring text = widen(windowText(cw));
     SendMessageW(cw.hwnd, CB_RESETCONTENT, 0, 0);
     for (const auto& item : c.items()) SendMessageW(cw.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-    if (c.listIndex() >= 0)
-      SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.listIndex()), 0);
+    if (c.recordedListIndex() >= 0)
+      SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
     else
       SetWindowTextW(cw.hwnd, text.c_str());
   } else if (c.kind() == ControlKind::ListBox) {
     SendMessageW(cw.hwnd, WM_SETREDRAW, FALSE, 0);
     SendMessageW(cw.hwnd, LB_RESETCONTENT, 0, 0);
     for (const auto& item : c.items()) SendMessageW(cw.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.listIndex()), 0);
+    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
     SendMessageW(cw.hwnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(cw.hwnd, nullptr, TRUE);
   }
@@ -105,10 +106,10 @@ void Win32FormPeer::applyListIndex(ControlWindow& cw) {
   Control& c = *cw.control;
   if (!cw.hwnd) return;
   if (c.kind() == ControlKind::ComboBox) {
-    SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.listIndex()), 0);
-    if (c.listIndex() < 0) SetWindowTextW(cw.hwnd, widen(c.text()).c_str());
+    SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
+    if (c.recordedListIndex() < 0) SetWindowTextW(cw.hwnd, widen(c.recordedText()).c_str());
   } else if (c.kind() == ControlKind::ListBox) {
-    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.listIndex()), 0);
+    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
   }
 }
 
@@ -153,9 +154,12 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
       break;
     case Prop::Enabled:
       EnableWindow(cw->hwnd, control.enabled());
+      scheduleFocusCheck();
       break;
     case Prop::Visible:
       ShowWindow(cw->hwnd, control.visible() ? SW_SHOWNA : SW_HIDE);
+      if (control.kind() == ControlKind::Frame && control.visible()) openedFrame_ = cw;
+      scheduleFocusCheck();
       break;
     case Prop::BackColor:
       applyBackColor(*cw);
@@ -164,7 +168,7 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
       InvalidateRect(cw->hwnd, nullptr, TRUE);
       break;
     case Prop::Checked:
-      SendMessageW(cw->hwnd, BM_SETCHECK, control.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      SendMessageW(cw->hwnd, BM_SETCHECK, control.recordedChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     case Prop::Items:
       applyItems(*cw);
@@ -177,6 +181,28 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
       break;
   }
   applying_ = false;
+}
+
+// ---------------------------------------------------------------- values the window holds
+
+std::optional<std::string> Win32FormPeer::readText(const Control& control) {
+  const ControlWindow* cw = destroyed_ ? nullptr : byControl(control);
+  if (!cw || !cw->hwnd) return std::nullopt;
+  return windowText(*cw);
+}
+
+std::optional<bool> Win32FormPeer::readChecked(const Control& control) {
+  const ControlWindow* cw = destroyed_ ? nullptr : byControl(control);
+  if (!cw || !cw->hwnd) return std::nullopt;
+  return SendMessageW(cw->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::optional<int> Win32FormPeer::readListIndex(const Control& control) {
+  const ControlWindow* cw = destroyed_ ? nullptr : byControl(control);
+  if (!cw || !cw->hwnd) return std::nullopt;
+  const UINT request = control.kind() == ControlKind::ComboBox ? CB_GETCURSEL : LB_GETCURSEL;
+  const LRESULT selected = SendMessageW(cw->hwnd, request, 0, 0);
+  return selected < 0 ? -1 : static_cast<int>(selected);
 }
 
 void Win32FormPeer::captionChanged() {
@@ -396,6 +422,51 @@ void Win32FormPeer::restoreFocus() {
   // The first control that takes the keyboard, in tab order.
   HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   if (first) SetFocus(first);
+}
+
+void Win32FormPeer::scheduleFocusCheck() {
+  if (focusCheckPending_ || destroyed_ || !hwnd_) return;
+  focusCheckPending_ = PostMessageW(hwnd_, kCheckFocusMessage, 0, 0) != FALSE;
+}
+
+bool Win32FormPeer::takesKeyboard(HWND window) {
+  if (!window || !IsChild(hwnd_, window)) return false;
+  // A combo's edit part stands for the combo.
+  ControlWindow* cw = byHwnd(window);
+  if (!cw) cw = byHwnd(GetParent(window));
+  return cw && (GetWindowLongW(cw->hwnd, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(cw->hwnd) &&
+         IsWindowEnabled(cw->hwnd);
+}
+
+HWND Win32FormPeer::firstField(const ControlWindow* frame) const {
+  for (const auto& cw : controls_) {
+    if (!cw->hwnd || !(GetWindowLongW(cw->hwnd, GWL_STYLE) & WS_TABSTOP)) continue;
+    bool inFrame = frame == nullptr;
+    for (const ControlWindow* f = cw->frame; f && !inFrame; f = f->frame) inFrame = f == frame;
+    if (inFrame && IsWindowVisible(cw->hwnd) && IsWindowEnabled(cw->hwnd)) return cw->hwnd;
+  }
+  return nullptr;
+}
+
+void Win32FormPeer::checkFocus() {
+  const ControlWindow* opened = std::exchange(openedFrame_, nullptr);
+  if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+  // Only the foreground window holds the keyboard; another form keeps the
+  // field for the moment the user activates it, and is never activated here.
+  const bool foreground = GetForegroundWindow() == hwnd_;
+  if (takesKeyboard(foreground ? GetFocus() : savedFocus_)) return;
+  HWND first = opened && IsWindowVisible(opened->hwnd) ? firstField(opened) : nullptr;
+  if (!first) first = firstField(nullptr);
+  if (!first) return;
+  if (foreground)
+    focusControl(first);
+  else
+    savedFocus_ = first;
+}
+
+void focusControl(HWND control) {
+  SetFocus(control);
+  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 }  // namespace quelby::win32

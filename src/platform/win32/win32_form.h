@@ -26,6 +26,10 @@ namespace quelby::win32 {
 // system activated it anyway; lParam: the window that lost the activation.
 inline constexpr UINT kPassActivationMessage = WM_APP + 2;
 
+// Posted to a form after the program showed, hid, enabled or disabled one of
+// its controls: the keyboard focus is checked once the handler is done.
+inline constexpr UINT kCheckFocusMessage = WM_APP + 3;
+
 // The timer that watches the foreground for a while after a restore without
 // activation, and the number of its checks (every 10 ms).
 inline constexpr UINT_PTR kGiveBackTimer = 0x5147;
@@ -43,6 +47,9 @@ class Win32FormPeer : public FormPeer {
 
   // FormPeer
   void controlChanged(Control& control, Prop prop) override;
+  std::optional<std::string> readText(const Control& control) override;
+  std::optional<bool> readChecked(const Control& control) override;
+  std::optional<int> readListIndex(const Control& control) override;
   void captionChanged() override;
   void show() override;
   void hide() override;
@@ -110,7 +117,7 @@ class Win32FormPeer : public FormPeer {
   ControlWindow* cancelButton();
   void press(ControlWindow* button);
 
-  std::string readText(const ControlWindow& cw);
+  std::string windowText(const ControlWindow& cw);
   void applyText(ControlWindow& cw);
   void applyItems(ControlWindow& cw);
   void applyListIndex(ControlWindow& cw);
@@ -119,6 +126,12 @@ class Win32FormPeer : public FormPeer {
   void noteSize();
   void fireResizeIfChanged();
   void restoreFocus();
+  // Keyboard focus after a view change: a focus that the change hid or
+  // disabled moves to the first field of the frame that opened, or of the form.
+  void scheduleFocusCheck();
+  void checkFocus();
+  bool takesKeyboard(HWND window);
+  HWND firstField(const ControlWindow* frame) const;
   bool firstShowPending() const { return !shownOnce_; }
 
   Win32Ui& ui_;
@@ -146,6 +159,11 @@ class Win32FormPeer : public FormPeer {
   WindowState lastState_ = WindowState::Normal;
   SIZE lastSize_{};
   HWND savedFocus_ = nullptr;
+  ControlWindow* openedFrame_ = nullptr;  // the frame shown last since the focus check
+  bool focusCheckPending_ = false;
 };
+
+// Gives `control` the keyboard focus; an edit gets its text selected, as in a dialog.
+void focusControl(HWND control);
 
 }  // namespace quelby::win32

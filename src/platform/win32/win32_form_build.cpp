@@ -239,7 +239,7 @@ void Win32FormPeer::createControl(std::size_t position) {
   if (!c.enabled()) style |= WS_DISABLED;
   DWORD ex = 0;
   const wchar_t* cls = L"STATIC";
-  std::wstring text = widen(c.text());
+  std::wstring text = widen(c.recordedText());
   void* param = nullptr;
 
   switch (s.kind) {
@@ -338,7 +338,7 @@ void Win32FormPeer::createControl(std::size_t position) {
       applyItems(cw);
       break;
     case ControlKind::CheckBox:
-      SendMessageW(child, BM_SETCHECK, c.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      SendMessageW(child, BM_SETCHECK, c.recordedChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     default:
       break;

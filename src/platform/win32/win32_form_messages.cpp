@@ -77,14 +77,14 @@ void Win32FormPeer::command(int id, int code, HWND child) {
     case ControlKind::TextBox:
     case ControlKind::PasswordBox:
     case ControlKind::MultiLineText:
-      if (code == EN_CHANGE) c.userSetText(readText(*cw));
+      if (code == EN_CHANGE) c.userSetText(windowText(*cw));
       break;
     case ControlKind::ComboBox:
       if (code == CBN_SELCHANGE) {
         const LRESULT pick = SendMessageW(cw->hwnd, CB_GETCURSEL, 0, 0);
         if (pick != CB_ERR) c.userPick(static_cast<int>(pick));
       } else if (code == CBN_EDITCHANGE) {
-        c.userSetText(readText(*cw));
+        c.userSetText(windowText(*cw));
       }
       break;
     case ControlKind::ListBox:
@@ -189,17 +189,20 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SETFOCUS:
-      restoreFocus();
+      // The system hands the focus to the form when the program hid the
+      // focused control; the pending check then picks the field.
+      if (!focusCheckPending_) restoreFocus();
       return 0;
     case WM_NEXTDLGCTL: {
       // The dialog manager's request to move the focus (Tab, Shift+Tab):
       // the next or previous control that takes the keyboard, or the one given.
       HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
-      if (target) {
-        SetFocus(target);
-        // As in a dialog, an edit the Tab key lands in has its text selected.
-        if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(target, EM_SETSEL, 0, -1);
-      }
+      if (target) focusControl(target);
+      return 0;
+    }
+    case kCheckFocusMessage: {
+      focusCheckPending_ = false;
+      checkFocus();
       return 0;
     }
     case DM_GETDEFID: {

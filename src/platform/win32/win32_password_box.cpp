@@ -9,10 +9,9 @@ namespace {
 constexpr wchar_t kPasswordMask = L'*';
 constexpr UINT_PTR kPasswordSubclassId = 1;
 
-// The edit part of a password box answers requests for its text only while
-// its owner reads it: another process (or any other code) that sends
-// WM_GETTEXT gets the empty text.
 LRESULT CALLBACK passwordProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  // Set only for the length of the owner's own GetWindowTextW call, during
+  // which no message of another thread can arrive.
   const bool ownerReads = *reinterpret_cast<const bool*>(ref);
   switch (msg) {
     case WM_GETTEXT:
@@ -22,9 +21,22 @@ LRESULT CALLBACK passwordProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
       }
       break;
     case WM_GETTEXTLENGTH:
-    case EM_GETLINE:
+      // The length alone tells how long the password is.
       if (!ownerReads) return 0;
       break;
+    case EM_GETLINE:
+      // No line is copied: the program reads the text with WM_GETTEXT only.
+      return 0;
+    case WM_COPY:
+    case WM_CUT:
+      // As on Windows: nothing reaches the clipboard, and a cut removes nothing.
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      // The mask was set before the guard; nobody changes or removes it.
+      return 0;
+    case EM_GETHANDLE:
+      // The memory that holds the text in clear.
+      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(hwnd, passwordProc, kPasswordSubclassId);
       break;
@@ -37,8 +49,8 @@ LRESULT CALLBACK passwordProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 }  // namespace
 
 void guardPasswordBox(HWND box, const bool& ownerReads) {
-  SetWindowSubclass(box, passwordProc, kPasswordSubclassId, reinterpret_cast<DWORD_PTR>(&ownerReads));
   SendMessageW(box, EM_SETPASSWORDCHAR, kPasswordMask, 0);
+  SetWindowSubclass(box, passwordProc, kPasswordSubclassId, reinterpret_cast<DWORD_PTR>(&ownerReads));
 }
 
 }  // namespace quelby::win32
