@@ -359,6 +359,8 @@ void Win32FormPeer::setTooltip(ControlWindow& cw) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                ui_.instance(), nullptr);
     if (!tooltip_) return;
+    // The tooltips use the windows' own font, made for the screen's DPI.
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(FontLayout{})), FALSE);
   }
   std::wstring tip = widen(cw.control->tooltip());
   TTTOOLINFOW info{};
