@@ -14,12 +14,17 @@
 #include "driver/message_box.h"
 #include "driver/pixels.h"
 #include "driver/quelby_app.h"
+#include "driver/target_window.h"
 #include "driver/unix_tools.h"
 #include "driver/wait.h"
 #include "driver/window_finder.h"
+#include "password_steps.h"
 
 namespace quelby::e2e {
 namespace {
+
+const std::string kNotedTitle = "Quelby DPI Window";
+const std::string kNote = "A note for this window";
 
 // The DPI that the next process started in this prefix uses.
 void setLogPixels(DWORD dpi) {
@@ -60,7 +65,22 @@ Padding textPadding(HWND tooltip) {
 
 class DpiE2E : public QuelbyTest, public ::testing::WithParamInterface<int> {
  protected:
-  void prepare(ScratchDir&) override { setLogPixels(static_cast<DWORD>(GetParam())); }
+  void prepare(ScratchDir& dir) override {
+    setLogPixels(static_cast<DWORD>(GetParam()));
+    // One note, for the window the tour brings up last: nine zero records,
+    // then 24 rows of title (100), three unused fields (50, 18, 18), text
+    // (300) and one more unused field (26).
+    std::string file(9 * 512, '\0');
+    for (int row = 0; row < 24; ++row) {
+      std::string record(512, ' ');
+      if (row == 0) {
+        record.replace(0, kNotedTitle.size(), kNotedTitle);
+        record.replace(186, kNote.size(), kNote);
+      }
+      file += record;
+    }
+    writeFile(dir.file("navilist.dat"), file);
+  }
   void TearDown() override {
     QuelbyTest::TearDown();
     setLogPixels(96);
@@ -92,24 +112,68 @@ TEST_P(DpiE2E, EveryWindowShowsItsTextsWhole) {
   waitFor("the set-up editor", [&] { return isVisible(pass.control("frmSetup")); });
   pause(0.2);
   shot("password", pass.window());
+  // The save question, and the long warning for a password that cannot be stored.
+  pass.click("cmdSave");
+  MsgBox question = waitMessageBox(app().pid());
+  pause(0.2);
+  shot("password-question", question.window);
+  question.press(IDNO);
+  pass.click("cmdSetup");
+  waitFor("the set-up editor again", [&] { return isVisible(pass.control("frmSetup")); });
+  setText(pass.control("AppName"), "Mail");
+  setText(pass.control("Password"), std::string(400, 'x'));
+  pass.click("cmdSave");
+  waitMessageBox(app().pid()).press(IDYES);
+  MsgBox warning = waitMessageBox(app().pid());
+  pause(0.2);
+  shot("password-warning", warning.window);
+  warning.press(IDOK);
   ::PostMessageW(pass.window(), WM_CLOSE, 0, 0);
 
-  // The notes window restored in its add-a-note view, then its browse view.
+  // The notes window in each of its views, restored as the user restores it.
   main().menu("menuNavi");
   FormMap notes = waitForm("NotesWindow");
-  waitFor("a view of the notes window", [&] {
-    return isVisible(notes.control("FrameNoTask")) || isVisible(notes.control("FrameList"));
-  });
-  ::PostMessageW(notes.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  waitFor("the restored notes window", [&] { return !isMinimized(notes.window()); });
-  pause(0.3);
-  shot("notes", notes.window());
-  // Save without a text: the message box.
+  auto onlyFrame = [&](const char* frame) {
+    for (const char* f : {"FrameFind", "FrameList", "FrameNoTask"})
+      if (isVisible(notes.control(f)) != (std::string(f) == frame)) return false;
+    return true;
+  };
+  auto restoreAndShoot = [&](const std::string& what) {
+    ::PostMessageW(notes.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    waitFor("the restored notes window", [&] { return !isMinimized(notes.window()); });
+    pause(0.3);
+    shot(what, notes.window());
+  };
+  // The browse view needs a desktop without a captioned window, which Wine's
+  // tray window never leaves: its frame is swapped in for the photo only and
+  // swapped back, so the program's view is as it was.
+  waitFor("the first view", [&] { return onlyFrame("FrameList") || onlyFrame("FrameNoTask"); });
+  const bool browsing = onlyFrame("FrameList");
+  ::ShowWindow(notes.control("FrameList"), SW_SHOWNA);
+  ::ShowWindow(notes.control("FrameNoTask"), SW_HIDE);
+  restoreAndShoot("notes-browse");
+  ::ShowWindow(notes.control("FrameList"), browsing ? SW_SHOWNA : SW_HIDE);
+  ::ShowWindow(notes.control("FrameNoTask"), browsing ? SW_HIDE : SW_SHOWNA);
+  ::PostMessageW(notes.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  waitFor("the minimized notes window", [&] { return isMinimized(notes.window()); });
+  // The add-a-note view (for whichever window is on top), and Save without
+  // a text shows its message.
+  waitFor("the add-a-note view", [&] { return isMinimized(notes.window()) && onlyFrame("FrameNoTask"); });
+  restoreAndShoot("notes-add");
   notes.click("cmdSave", 0);
   MsgBox box = waitMessageBox(app().pid());
   pause(0.2);
   shot("notes-message", box.window);
   box.press(IDOK);
+  // A window with a note on top: the note view.
+  TargetWindow target(kNotedTitle);
+  target.activate();
+  waitFor("the note view", [&] {
+    return windowText(notes.window()) == "Notes: " + kNotedTitle && onlyFrame("FrameFind") &&
+           !isMinimized(notes.window()) && notes.text("lblCmnt") == kNote;
+  });
+  pause(0.3);
+  shot("notes-note", notes.window());
   ::PostMessageW(notes.window(), WM_CLOSE, 0, 0);
 
   // The zoom window.

@@ -92,10 +92,12 @@ TEST_F(OutsideChangesE2E, TheEditorSavesTheTerminatorsTheDropDownListsShow) {
 
 TEST_F(OutsideChangesE2E, ANoteWrittenIntoTheBoxIsSavedAndATickedBoxRemovesItAtTheNextTick) {
   const std::string title = "Quelby E2E Outside Window";
+  // The user's window in front before the notes window opens: its first
+  // tick finds this title, and no other.
   TargetWindow target(title);
+  target.activate();
   main().menu("menuNavi");
   FormMap notes = waitForm("NotesWindow");
-  target.activate();
   // The window opens with all three frames shown: a tick has chosen the view
   // once only the add-a-note frame is left.
   waitFor("the add-a-note view for the window on top", [&] {
