@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/system_state.h"
 #include "platform/form.h"
 #include "platform/win32/win32_ids.h"
 #include "platform/win32/win32_platform.h"
@@ -212,6 +213,102 @@ TEST_F(FormsPlatform, PasswordBoxGivesItsTextOnlyToItsOwnPeer) {
   EXPECT_EQ((*form)("txtPass").text(), "secret!");
   EXPECT_EQ(events.back(), "change txtPass=secret!");
   EXPECT_EQ(SendMessageW(pass, EM_GETPASSWORDCHAR, 0, 0), L'*');
+}
+
+TEST_F(FormsPlatform, PasswordBoxCopiesAndCutsNothingYetTakesTypingPastingAndDeleting) {
+  HWND pass = child("txtPass");
+  e2e::setClipboardText("clipboard before");
+  // Copy and cut refused for the program too, as Windows does for a password box.
+  SendMessageW(pass, EM_SETSEL, 0, -1);
+  SendMessageW(pass, WM_COPY, 0, 0);
+  EXPECT_EQ(e2e::clipboardText(), "clipboard before");
+  SendMessageW(pass, WM_CUT, 0, 0);
+  EXPECT_EQ(e2e::clipboardText(), "clipboard before");
+  EXPECT_EQ((*form)("txtPass").text(), "secret") << "a refused cut removes nothing";
+  // Ctrl+C and Ctrl+X, as the edit control gets them from the keyboard.
+  SendMessageW(pass, WM_CHAR, 0x03, 0);
+  SendMessageW(pass, WM_CHAR, 0x18, 0);
+  EXPECT_EQ(e2e::clipboardText(), "clipboard before");
+  EXPECT_EQ((*form)("txtPass").text(), "secret");
+  // The mask stays.
+  SendMessageW(pass, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_EQ(SendMessageW(pass, EM_GETPASSWORDCHAR, 0, 0), L'*');
+  EXPECT_EQ(SendMessageW(pass, EM_GETHANDLE, 0, 0), 0);
+
+  // Pasting, selecting and deleting work, and the program sees the result.
+  e2e::setClipboardText("42");
+  SendMessageW(pass, EM_SETSEL, 6, 6);
+  SendMessageW(pass, WM_PASTE, 0, 0);
+  EXPECT_EQ((*form)("txtPass").text(), "secret42");
+  SendMessageW(pass, EM_SETSEL, 0, 6);
+  SendMessageW(pass, WM_CLEAR, 0, 0);
+  EXPECT_EQ((*form)("txtPass").text(), "42");
+  EXPECT_EQ(events.back(), "change txtPass=42");
+}
+
+TEST_F(FormsPlatform, ValuesAreReadFromTheControlsAndASetComparesWithThem) {
+  // Changes that send no notification, as automation tools make them.
+  SendMessageW(child("Comb"), CB_SETCURSEL, 1, 0);
+  EXPECT_EQ((*form)("Comb").text(), "two");
+  EXPECT_EQ((*form)("Comb").listIndex(), 1);
+  SendMessageW(child("Comb"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+  EXPECT_EQ((*form)("Comb").text(), "typed");
+  SendMessageW(child("chkOn"), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE((*form)("chkOn").checked());
+  SendMessageW(child("lstItems"), LB_SETCURSEL, 1, 0);
+  EXPECT_EQ((*form)("lstItems").listIndex(), 1);
+  EXPECT_TRUE(events.empty()) << "no event for a change without a notification";
+
+  // The program's set counts as unchanged only when the control holds the value.
+  (*form)("txtName").setText("mine");
+  SendMessageW(child("txtName"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"theirs"));
+  (*form)("txtName").setText("mine");
+  EXPECT_EQ(textOf(child("txtName")), L"mine");
+  (*form)("lstItems").setListIndex(0);
+  SendMessageW(child("lstItems"), LB_SETCURSEL, 1, 0);
+  (*form)("lstItems").setListIndex(0);
+  EXPECT_EQ(SendMessageW(child("lstItems"), LB_GETCURSEL, 0, 0), 0);
+  // What the window showed last stays readable after it is gone.
+  SendMessageW(child("txtName"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"last"));
+  form->destroy();
+  EXPECT_EQ((*form)("txtName").text(), "last");
+  EXPECT_TRUE((*form)("chkOn").checked());
+}
+
+TEST_F(FormsPlatform, AFocusTheProgramHidesOrDisablesMovesToTheFirstFieldOfTheOpenedView) {
+  (*form)("fraGroup").setVisible(false);
+  form->show();
+  pump();
+  ASSERT_EQ(GetForegroundWindow(), window());
+  // A disabled button hands the focus to the first field of the form.
+  SetFocus(child("cmdOk"));
+  (*form)("cmdOk").setEnabled(false);
+  pump();
+  EXPECT_EQ(GetFocus(), child("txtName"));
+  EXPECT_EQ(SendMessageW(child("txtName"), EM_GETSEL, 0, 0), MAKELRESULT(0, 4)) << "its text selected";
+  // A frame that opens while the focused control goes takes the focus.
+  SetFocus(child("cmdCancel"));
+  (*form)("fraGroup").setVisible(true);
+  (*form)("cmdCancel").setVisible(false);
+  pump();
+  EXPECT_EQ(GetFocus(), child("lstItems"));
+  // A focus that stays usable stays where it is.
+  SetFocus(child("txtPass"));
+  (*form)("cmdCancel").setVisible(true);
+  (*form)("fraGroup").setVisible(false);
+  pump();
+  EXPECT_EQ(GetFocus(), child("txtPass"));
+  // Tab walks the enabled, visible controls in the order of the layout.
+  std::vector<HWND> walk;
+  for (int i = 0; i < 5; ++i) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    pump();
+    // The combo box's edit part stands for the combo box.
+    HWND focus = GetFocus();
+    walk.push_back(GetParent(focus) == child("Comb") ? child("Comb") : focus);
+  }
+  EXPECT_EQ(walk,
+            (std::vector<HWND>{child("Comb"), child("chkOn"), child("cmdCancel"), child("txtName"), child("txtPass")}));
 }
 
 TEST_F(FormsPlatform, EnterPressesTheDefaultButtonAndEscTheCancelButton) {

@@ -6,6 +6,7 @@
 // clears it again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,15 +57,26 @@ class NotesE2E : public QuelbyTest {
   }
   // The window's outer bottom-right corner lies 700 twips (at 15 twips a
   // pixel, 46.7 pixels) from the screen's right and bottom edges.
-  void expectAtBottomRight(HWND window) {
+  // The gaps between the window's outer edges and the screen's right and
+  // bottom edges, less the 700 twips they should be, in pixels.
+  static std::pair<double, double> bottomRightError(HWND window) {
     const RECT r = windowRect(window);
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     const HDC dc = ::GetDC(nullptr);
     const double pixelsX = 700.0 * ::GetDeviceCaps(dc, LOGPIXELSX) / 1440.0;
     const double pixelsY = 700.0 * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440.0;
     ::ReleaseDC(nullptr, dc);
-    EXPECT_NEAR(screenWidth - r.right, pixelsX, 2.0) << "right edge at " << r.right << " of " << screenWidth;
-    EXPECT_NEAR(screenHeight - r.bottom, pixelsY, 2.0) << "bottom edge at " << r.bottom << " of " << screenHeight;
+    return {screenWidth - r.right - pixelsX, screenHeight - r.bottom - pixelsY};
+  }
+  static bool atBottomRight(HWND window) {
+    const auto [x, y] = bottomRightError(window);
+    return std::abs(x) <= 2.0 && std::abs(y) <= 2.0;
+  }
+  void expectAtBottomRight(HWND window) {
+    const RECT r = windowRect(window);
+    const auto [x, y] = bottomRightError(window);
+    EXPECT_NEAR(x, 0.0, 2.0) << "right edge at " << r.right << " of " << ::GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_NEAR(y, 0.0, 2.0) << "bottom edge at " << r.bottom << " of " << ::GetSystemMetrics(SM_CYSCREEN);
   }
   std::string fileNow(const std::string& name) { return readFile(scratch().file(name)).value_or("<none>"); }
 };
@@ -80,8 +92,11 @@ TEST_F(NotesWithANoteE2E, ANotedWindowBringsUpTheNoteViewWhileItKeepsTheFocus) {
   TargetWindow target(kNotedTitle);
   FormMap navi = openNotes();
   target.activate();
+  // The program applies the view one property after the other: the test
+  // waits for all of them before it looks closer.
   waitFor("the note view", [&] {
-    return windowText(navi.window()) == "Notes: " + kNotedTitle && !isMinimized(navi.window());
+    return windowText(navi.window()) == "Notes: " + kNotedTitle && !isMinimized(navi.window()) &&
+           navi.text("lblCmnt") == kNoteText && topMost(navi.window()) && atBottomRight(navi.window());
   });
   EXPECT_EQ(kNoteText, navi.text("lblCmnt"));
   EXPECT_TRUE(isVisible(navi.control("FrameFind")));
@@ -120,8 +135,9 @@ TEST_F(NotesWithANoteE2E, ANotedWindowBringsUpTheNoteViewWhileItKeepsTheFocus) {
 
   // Back to the noted window: the note comes back.
   target.activate();
-  waitFor("the note view again", [&] { return !isMinimized(navi.window()) && topMost(navi.window()); });
-  EXPECT_EQ("Notes: " + kNotedTitle, windowText(navi.window()));
+  waitFor("the note view again", [&] {
+    return !isMinimized(navi.window()) && topMost(navi.window()) && windowText(navi.window()) == "Notes: " + kNotedTitle;
+  });
   // Under Wine the restore hands the foreground to the desktop for a moment;
   // the notes window gives it back to the user's window at once.
   waitFor("the user's window to have the activation again",
@@ -140,8 +156,9 @@ TEST_F(NotesE2E, ANoteAddedThroughTheRestoredViewLandsInTheFileAndRemovingItClea
   // The user restores the window from the taskbar and types a note.
   ::PostMessageW(navi.window(), WM_SYSCOMMAND, SC_RESTORE, 0);
   // The resize rule puts it at the bottom-right corner, always on top.
-  waitFor("the restored add-a-note view", [&] { return !isMinimized(navi.window()) && topMost(navi.window()); });
-  expectAtBottomRight(navi.window());
+  // The window turns always-on-top a moment before it moves.
+  waitFor("the restored add-a-note view at the bottom-right corner",
+          [&] { return !isMinimized(navi.window()) && topMost(navi.window()) && atBottomRight(navi.window()); });
   // Typed characters, as the keyboard delivers them to the edit control.
   for (char c : kNoteText) ::PostMessageW(navi.control("txtCmnt"), WM_CHAR, static_cast<WPARAM>(c), 1);
   waitFor("the typed note", [&] { return navi.text("txtCmnt") == kNoteText; });

@@ -51,6 +51,17 @@ std::optional<std::string> clipboardText() {
   return out;
 }
 
+std::optional<std::string> clipboardAnsiText() {
+  ClipboardSession session;
+  HANDLE data = ::GetClipboardData(CF_TEXT);
+  if (!data) return std::nullopt;
+  const auto* text = static_cast<const char*>(::GlobalLock(data));
+  if (!text) return std::nullopt;
+  std::string out = text;
+  ::GlobalUnlock(data);
+  return out;
+}
+
 void setClipboardText(const std::string& text) {
   const std::wstring units = wide(text);
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(wchar_t));

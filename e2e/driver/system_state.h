@@ -19,6 +19,9 @@ struct BitmapSize {
 std::optional<BitmapSize> clipboardBitmapSize();
 // The clipboard's text (UTF-8), if it holds text.
 std::optional<std::string> clipboardText();
+// The clipboard's CF_TEXT, the text in the ANSI code page as the system
+// converts it for programs that read that format, if it holds text.
+std::optional<std::string> clipboardAnsiText();
 // Puts text on the clipboard (to see a later change replace it).
 void setClipboardText(const std::string& text);
 // Counts up by one on every change of the clipboard.

@@ -79,6 +79,12 @@ void xMouseClick(int x, int y, int button, int count) {
                         std::to_string(status));
 }
 
+void xMouseMove(int x, int y) {
+  const int status = runUnix({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+  if (status != 0) fail("xdotool mousemove to " + std::to_string(x) + "," + std::to_string(y) + " failed with status " +
+                        std::to_string(status));
+}
+
 void xKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "50"};
   argv.insert(argv.end(), keys.begin(), keys.end());

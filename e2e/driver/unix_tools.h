@@ -20,6 +20,7 @@ int runUnix(const std::vector<std::string>& argv, double seconds = 10.0);
 
 // Real input on the X display, in screen pixels.
 void xMouseClick(int x, int y, int button = 1, int count = 1);
+void xMouseMove(int x, int y);
 void xKeys(const std::vector<std::string>& keys);  // xdotool key names: "Down", "Return", "x"
 
 // Saves the whole screen, or the rectangle `area` of it, as a PNG at the

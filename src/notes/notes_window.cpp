@@ -116,6 +116,9 @@ void NotesWindow::checkTopWindow(Form& f) {
 }
 
 void NotesWindow::tmrFind_Timer(Form& f) {
+  // A tick that reached RemoveCheck without a click (another program's
+  // BM_SETCHECK) is what the window shows: it removes the note as a click does.
+  if (f("RemoveCheck").checked()) RemoveCheck_Click(f);
   checkTopWindow(f);
   if (noteIndex_ > 0)
     applyNoteView(f);

@@ -19,8 +19,26 @@ Control::Control(Form& form, ControlLayout layout)
 
 void Control::changed(Prop prop) { form_.controlChanged(*this, prop); }
 
+bool Control::textIsTheWindows() const {
+  switch (layout_.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::PasswordBox:
+    case ControlKind::MultiLineText:
+    case ControlKind::ComboBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Control::text() const {
+  if (textIsTheWindows())
+    if (std::optional<std::string> now = form_.readText(*this)) text_ = std::move(*now);
+  return text_;
+}
+
 void Control::setText(std::string text) {
-  if (text == text_) return;
+  if (text == this->text()) return;
   text_ = std::move(text);
   changed(Prop::Text);
 }
@@ -55,8 +73,14 @@ void Control::setTooltip(std::string tip) {
   changed(Prop::Tooltip);
 }
 
+bool Control::checked() const {
+  if (layout_.kind == ControlKind::CheckBox)
+    if (std::optional<bool> now = form_.readChecked(*this)) checked_ = *now;
+  return checked_;
+}
+
 void Control::setChecked(bool on) {
-  if (on == checked_) return;
+  if (on == checked()) return;
   checked_ = on;
   changed(Prop::Checked);
   fireClick();
@@ -74,8 +98,9 @@ void Control::addItem(std::string item) {
 
 void Control::removeItem(int position) {
   if (position < 0 || position >= listCount()) return;
+  const int selected = listIndex();
   items_.erase(items_.begin() + position);
-  if (listIndex_ >= listCount()) listIndex_ = -1;
+  listIndex_ = selected >= listCount() ? -1 : selected;
   changed(Prop::Items);
 }
 
@@ -86,9 +111,21 @@ void Control::clear() {
   changed(Prop::Items);
 }
 
+int Control::listIndex() const {
+  if (layout_.kind == ControlKind::ComboBox || layout_.kind == ControlKind::ListBox)
+    if (std::optional<int> now = form_.readListIndex(*this)) listIndex_ = *now;
+  return listIndex_;
+}
+
+void Control::recordWindowValues() {
+  text();
+  checked();
+  listIndex();
+}
+
 void Control::setListIndex(int position) {
   if (position < -1 || position >= listCount()) position = -1;
-  if (position == listIndex_) return;
+  if (position == listIndex()) return;
   listIndex_ = position;
   if (position >= 0 && layout_.kind == ControlKind::ComboBox) text_ = items_[static_cast<std::size_t>(position)];
   changed(Prop::ListIndex);
@@ -101,7 +138,7 @@ void Control::userSetText(std::string text) {
 }
 
 void Control::userSetChecked(bool on) {
-  if (on == checked_) return;
+  // Every click of the user's changes the state: it always runs the handler.
   checked_ = on;
   fireClick();
 }
@@ -203,7 +240,19 @@ void Form::setCaption(std::string caption) {
 }
 
 void Form::controlChanged(Control& control, Prop prop) {
-  if (!destroyed_) peer_->controlChanged(control, prop);
+  if (!destroyed_ && peer_) peer_->controlChanged(control, prop);
+}
+
+std::optional<std::string> Form::readText(const Control& control) const {
+  return destroyed_ || !peer_ ? std::nullopt : peer_->readText(control);
+}
+
+std::optional<bool> Form::readChecked(const Control& control) const {
+  return destroyed_ || !peer_ ? std::nullopt : peer_->readChecked(control);
+}
+
+std::optional<int> Form::readListIndex(const Control& control) const {
+  return destroyed_ || !peer_ ? std::nullopt : peer_->readListIndex(control);
 }
 
 void Form::show() {
@@ -245,6 +294,8 @@ void Form::paintPicture(const std::string& control, unsigned format, Handle pict
 void Form::destroy() {
   if (destroyed_) return;
   for (auto& [name, timer] : timers_) timer->setEnabled(false);
+  // What the window showed last stays readable after it is gone.
+  for (auto& control : controls_) control->recordWindowValues();
   destroyed_ = true;
   peer_->destroy();
 }

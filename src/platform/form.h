@@ -4,14 +4,24 @@
 // enabled, visible, colours, items, checked) and hands each change to its
 // FormPeer, the platform's side of the window, only when the value really
 // changes, so re-applying an unchanged view never touches the real window.
+//
+// The values a user or another program can change in the window (the text of
+// text, password and combo boxes, a check box's state, a list's selection)
+// are read from the window through the peer whenever the program asks for
+// them, because the window is not bound to tell: another program can set
+// them without any notification. A set compares with that value too. The
+// control's own record of them is what the peer applies to the window, and
+// what counts while there is no window.
+//
 // Input from the user arrives from the peer through the user*() calls, which
-// update the state without echoing it back, and through the fire*() calls,
+// update the record without echoing it back, and through the fire*() calls,
 // which run the handlers.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +47,8 @@ class Control {
   ControlKind kind() const { return layout_.kind; }
   Form& form() { return form_; }
 
-  const std::string& text() const { return text_; }
+  // For text, password and combo boxes the text the window shows now.
+  std::string text() const;
   void setText(std::string text);
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
@@ -50,8 +61,9 @@ class Control {
   const std::string& tooltip() const { return tooltip_; }
   void setTooltip(std::string tip);
 
-  // Check boxes. Changing the value runs the click handler, as a user's click does.
-  bool checked() const { return checked_; }
+  // Check boxes: the state the window shows now. Changing the value runs the
+  // click handler, as a user's click does.
+  bool checked() const;
   void setChecked(bool on);
 
   // Combo and list boxes. Reading outside the list yields the empty text.
@@ -61,8 +73,17 @@ class Control {
   void addItem(std::string item);
   void removeItem(int position);
   void clear();
-  int listIndex() const { return listIndex_; }
+  // The selection the window shows now, or -1.
+  int listIndex() const;
   void setListIndex(int position);
+
+  // The record: the values as last set by the program, reported by the
+  // peer or read from the window. The peer applies these to the window.
+  const std::string& recordedText() const { return text_; }
+  bool recordedChecked() const { return checked_; }
+  int recordedListIndex() const { return listIndex_; }
+  // Reads the window's values into the record, before the window goes.
+  void recordWindowValues();
 
   // Handlers.
   std::function<void()> onClick;
@@ -80,18 +101,19 @@ class Control {
 
  private:
   void changed(Prop prop);
+  bool textIsTheWindows() const;
 
   Form& form_;
   ControlLayout layout_;
-  std::string text_;
+  mutable std::string text_;
   bool enabled_;
   bool visible_;
   Color backColor_;
   Color foreColor_;
   std::string tooltip_;
-  bool checked_ = false;
+  mutable bool checked_ = false;
   std::vector<std::string> items_;
-  int listIndex_ = -1;
+  mutable int listIndex_ = -1;
 };
 
 class MenuItem {
@@ -120,6 +142,11 @@ class FormPeer {
  public:
   virtual ~FormPeer() = default;
   virtual void controlChanged(Control& control, Prop prop) = 0;
+  // The value the control's window holds now, read from the window; none
+  // when there is no window to read.
+  virtual std::optional<std::string> readText(const Control& control) = 0;
+  virtual std::optional<bool> readChecked(const Control& control) = 0;
+  virtual std::optional<int> readListIndex(const Control& control) = 0;
   virtual void captionChanged() = 0;
   virtual void show() = 0;  // visible and activated
   virtual void hide() = 0;
@@ -222,6 +249,11 @@ class Form {
 
   FormPeer& peer() { return *peer_; }
   void controlChanged(Control& control, Prop prop);
+  // The window's value of `control`, through the peer; none before the
+  // peer exists and after the window was destroyed.
+  std::optional<std::string> readText(const Control& control) const;
+  std::optional<bool> readChecked(const Control& control) const;
+  std::optional<int> readListIndex(const Control& control) const;
 
  private:
   MenuItem* findMenu(std::vector<std::unique_ptr<MenuItem>>& list, const std::string& name);

@@ -174,7 +174,10 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
     top -= extra.top;
   }
   w.rect = {left, top, layout.clientWidth + extra.width, layout.clientHeight + extra.height};
-  for (auto& c : form.controls()) controlHandles_[c.get()] = desktop.newHandle();
+  for (auto& c : form.controls()) {
+    controlHandles_[c.get()] = desktop.newHandle();
+    values_[c.get()] = {c->recordedText(), c->recordedChecked(), c->recordedListIndex()};
+  }
   desktop.attach(w);
 }
 
@@ -184,7 +187,51 @@ SimFormPeer::~SimFormPeer() {
 
 SimWindow* SimFormPeer::window() { return destroyed_ ? nullptr : desktop_.find(handle_); }
 
-void SimFormPeer::controlChanged(Control&, Prop) { ++changes_; }
+void SimFormPeer::controlChanged(Control& control, Prop prop) {
+  ++changes_;
+  WindowValues& values = values_[&control];
+  switch (prop) {
+    case Prop::Text:
+      values.text = control.recordedText();
+      break;
+    case Prop::Checked:
+      values.checked = control.recordedChecked();
+      break;
+    case Prop::ListIndex:
+      values.listIndex = control.recordedListIndex();
+      if (values.listIndex >= 0 && control.kind() == ControlKind::ComboBox)
+        values.text = control.item(values.listIndex);
+      else if (values.listIndex < 0 && control.kind() == ControlKind::ComboBox)
+        values.text = control.recordedText();
+      break;
+    case Prop::Items:
+      // A rebuilt list keeps the edit part's text unless an item is selected.
+      values.listIndex = control.recordedListIndex();
+      if (values.listIndex >= 0 && control.kind() == ControlKind::ComboBox)
+        values.text = control.item(values.listIndex);
+      break;
+    default:
+      break;
+  }
+}
+
+std::optional<std::string> SimFormPeer::readText(const Control& control) {
+  if (destroyed_) return std::nullopt;
+  auto it = values_.find(&control);
+  return it == values_.end() ? std::nullopt : std::optional<std::string>(it->second.text);
+}
+
+std::optional<bool> SimFormPeer::readChecked(const Control& control) {
+  if (destroyed_) return std::nullopt;
+  auto it = values_.find(&control);
+  return it == values_.end() ? std::nullopt : std::optional<bool>(it->second.checked);
+}
+
+std::optional<int> SimFormPeer::readListIndex(const Control& control) {
+  if (destroyed_) return std::nullopt;
+  auto it = values_.find(&control);
+  return it == values_.end() ? std::nullopt : std::optional<int>(it->second.listIndex);
+}
 
 void SimFormPeer::captionChanged() {
   ++changes_;
@@ -335,9 +382,11 @@ void SimFormPeer::userResize(int width, int height) { resizeTo(width, height); }
 void SimFormPeer::userClick(const std::string& name, int index) {
   Control& c = usable(name, index);
   if (!form_.layout().noActivate) desktop_.activate(handle_);
-  if (c.kind() == ControlKind::CheckBox)
-    c.userSetChecked(!c.checked());
-  else
+  if (c.kind() == ControlKind::CheckBox) {
+    WindowValues& values = values_[&c];
+    values.checked = !values.checked;
+    c.userSetChecked(values.checked);
+  } else
     c.fireClick();
 }
 
@@ -350,13 +399,39 @@ void SimFormPeer::userDblClick(const std::string& name, int index) {
 void SimFormPeer::userType(const std::string& name, const std::string& text, int index) {
   Control& c = usable(name, index);
   desktop_.activate(handle_);
+  values_[&c].text = text;
   c.userSetText(text);
 }
 
 void SimFormPeer::userPick(const std::string& name, int position, int index) {
   Control& c = usable(name, index);
   desktop_.activate(handle_);
+  if (position >= 0 && position < c.listCount()) {
+    WindowValues& values = values_[&c];
+    values.listIndex = position;
+    if (c.kind() == ControlKind::ComboBox) values.text = c.item(position);
+  }
   c.userPick(position);
+}
+
+SimFormPeer::WindowValues& SimFormPeer::valuesOf(const std::string& name, int index) {
+  if (destroyed_) throw std::logic_error(form_.name() + " is not loaded");
+  return values_[&form_(name, index)];
+}
+
+void SimFormPeer::setTextQuietly(const std::string& name, const std::string& text, int index) {
+  valuesOf(name, index).text = text;
+}
+
+void SimFormPeer::setCheckedQuietly(const std::string& name, bool on, int index) {
+  valuesOf(name, index).checked = on;
+}
+
+void SimFormPeer::setListIndexQuietly(const std::string& name, int position, int index) {
+  Control& c = form_(name, index);
+  WindowValues& values = valuesOf(name, index);
+  values.listIndex = position >= 0 && position < c.listCount() ? position : -1;
+  if (values.listIndex >= 0 && c.kind() == ControlKind::ComboBox) values.text = c.item(values.listIndex);
 }
 
 void SimFormPeer::userMenu(const std::string& item) {

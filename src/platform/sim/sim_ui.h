@@ -126,6 +126,9 @@ class SimFormPeer : public FormPeer {
 
   // FormPeer
   void controlChanged(Control& control, Prop prop) override;
+  std::optional<std::string> readText(const Control& control) override;
+  std::optional<bool> readChecked(const Control& control) override;
+  std::optional<int> readListIndex(const Control& control) override;
   void captionChanged() override;
   void show() override;
   void hide() override;
@@ -174,6 +177,11 @@ class SimFormPeer : public FormPeer {
   void userType(const std::string& name, const std::string& text, int index = -1);
   void userPick(const std::string& name, int position, int index = -1);
   void userMenu(const std::string& item);
+  // Acting as another program that changes a control's window without any
+  // notification: the program learns of it only by reading the window.
+  void setTextQuietly(const std::string& name, const std::string& text, int index = -1);
+  void setCheckedQuietly(const std::string& name, bool on, int index = -1);
+  void setListIndexQuietly(const std::string& name, int position, int index = -1);
   // Delivers a mouse-move to the control whose handle is `control`, x and y in pixels.
   bool deliverMouseMove(Handle control, int xPixels, int yPixels);
 
@@ -181,10 +189,20 @@ class SimFormPeer : public FormPeer {
   Control& usable(const std::string& name, int index);
   SimWindow* window();
 
+  // The values a control's window holds, as the user or another program
+  // left them.
+  struct WindowValues {
+    std::string text;
+    bool checked = false;
+    int listIndex = -1;
+  };
+  WindowValues& valuesOf(const std::string& name, int index);
+
   SimUi& desktop_;
   Form& form_;
   Handle handle_ = 0;
   std::map<const Control*, Handle> controlHandles_;
+  std::map<const Control*, WindowValues> values_;
   bool shownOnce_ = false;
   bool destroyed_ = false;
   int changes_ = 0;

@@ -2,16 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "platform/win32/win32_handles.h"
 
 namespace quelby::win32 {
-
-namespace {
-
-HWND toHwnd(Handle window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
-Handle toHandle(HWND window) { return static_cast<Handle>(reinterpret_cast<std::uintptr_t>(window)); }
-
-}  // namespace
 
 Handle Win32Desktop::getWindow(Handle window, unsigned command) {
   return toHandle(::GetWindow(toHwnd(window), command));

@@ -6,7 +6,7 @@
 
 namespace quelby::win32 {
 
-std::string errorText(const char* call, unsigned long code) {
+std::string systemMessage(unsigned long code) {
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
@@ -16,12 +16,13 @@ std::string errorText(const char* call, unsigned long code) {
   // The system's messages end with a line break; the text is one line.
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
     message.pop_back();
-  std::string text = std::string(call) + ": ";
-  if (message.empty())
-    text += "error " + std::to_string(code);
-  else
-    text += narrow(message);
-  return text;
+  return narrow(message);
+}
+
+std::string errorText(const char* call, unsigned long code) {
+  std::string message = systemMessage(code);
+  if (message.empty()) message = "error " + std::to_string(code);
+  return std::string(call) + ": " + message;
 }
 
 std::string lastErrorText(const char* call) { return errorText(call, GetLastError()); }

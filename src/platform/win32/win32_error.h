@@ -7,6 +7,9 @@
 
 namespace quelby::win32 {
 
+// The system's message for `code` on one line, or the empty text when the
+// system has none.
+std::string systemMessage(unsigned long code);
 // "<call>: <message of GetLastError()>". Reads the thread's last error, so
 // call it right after the failing call.
 std::string lastErrorText(const char* call);

@@ -179,6 +179,8 @@ WriteStatus Win32Files::publish(const std::string& path, std::string_view conten
     }
   }
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
+  // A rename refused because another program holds the file (a virus
+  // scanner, an indexer, a backup tool) reports InUse: the store tries again.
   if (!MoveFileExW(temp, target.c_str(), flags)) {
     const DWORD code = GetLastError();
     existed = !overwrite && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ui.h"
 
 namespace quelby::win32 {
@@ -24,6 +25,10 @@ namespace quelby::win32 {
 // Posted to a form that never takes the activation on its own when the
 // system activated it anyway; lParam: the window that lost the activation.
 inline constexpr UINT kPassActivationMessage = WM_APP + 2;
+
+// Posted to a form after the program showed, hid, enabled or disabled one of
+// its controls: the keyboard focus is checked once the handler is done.
+inline constexpr UINT kCheckFocusMessage = WM_APP + 3;
 
 // The timer that watches the foreground for a while after a restore without
 // activation, and the number of its checks (every 10 ms).
@@ -42,6 +47,9 @@ class Win32FormPeer : public FormPeer {
 
   // FormPeer
   void controlChanged(Control& control, Prop prop) override;
+  std::optional<std::string> readText(const Control& control) override;
+  std::optional<bool> readChecked(const Control& control) override;
+  std::optional<int> readListIndex(const Control& control) override;
   void captionChanged() override;
   void show() override;
   void hide() override;
@@ -69,8 +77,8 @@ class Win32FormPeer : public FormPeer {
     int id = 0;               // 1000 + position in FormLayout::controls
     HWND hwnd = nullptr;
     ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
-    HICON icon = nullptr;     // picture buttons and pictures
-    HBITMAP bitmap = nullptr; // pictures
+    OwnedIcon icon;           // picture buttons and pictures
+    OwnedBitmap bitmap;       // pictures
     bool ownerDraw = false;   // buttons with their own back colour
   };
 
@@ -109,7 +117,7 @@ class Win32FormPeer : public FormPeer {
   ControlWindow* cancelButton();
   void press(ControlWindow* button);
 
-  std::string readText(const ControlWindow& cw);
+  std::string windowText(const ControlWindow& cw);
   void applyText(ControlWindow& cw);
   void applyItems(ControlWindow& cw);
   void applyListIndex(ControlWindow& cw);
@@ -118,14 +126,20 @@ class Win32FormPeer : public FormPeer {
   void noteSize();
   void fireResizeIfChanged();
   void restoreFocus();
+  // Keyboard focus after a view change: a focus that the change hid or
+  // disabled moves to the first field of the frame that opened, or of the form.
+  void scheduleFocusCheck();
+  void checkFocus();
+  bool takesKeyboard(HWND window);
+  HWND firstField(const ControlWindow* frame) const;
   bool firstShowPending() const { return !shownOnce_; }
 
   Win32Ui& ui_;
   Form& form_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
+  OwnedIcon bigIcon_;
+  OwnedIcon smallIcon_;
   bool hasMenuBar_ = false;
   std::vector<std::unique_ptr<ControlWindow>> controls_;
   std::map<int, ControlWindow*> byId_;
@@ -145,6 +159,11 @@ class Win32FormPeer : public FormPeer {
   WindowState lastState_ = WindowState::Normal;
   SIZE lastSize_{};
   HWND savedFocus_ = nullptr;
+  ControlWindow* openedFrame_ = nullptr;  // the frame shown last since the focus check
+  bool focusCheckPending_ = false;
 };
+
+// Gives `control` the keyboard focus; an edit gets its text selected, as in a dialog.
+void focusControl(HWND control);
 
 }  // namespace quelby::win32

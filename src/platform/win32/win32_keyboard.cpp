@@ -1,31 +1,12 @@
 #include "platform/win32/win32_keyboard.h"
 
 #include "platform/secure_wipe.h"
+#include "platform/win32/win32_error.h"
 #include "platform/utf8.h"
 
 namespace quelby::win32 {
 
 namespace {
-
-// "<call>: <the system's message>" for the calling thread's last error.
-std::string failure(const char* call, DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message;
-  if (length > 0 && text) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    message.resize(static_cast<std::size_t>(bytes));
-    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), message.data(), bytes, nullptr, nullptr);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-      message.pop_back();
-  } else {
-    message = "error " + std::to_string(code);
-  }
-  if (text) ::LocalFree(text);
-  return std::string(call) + ": " + message;
-}
 
 INPUT unicodeInput(wchar_t unit, bool up) {
   INPUT input{};
@@ -88,7 +69,7 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::st
   const std::size_t count = inputs.size();
   secureWipe(inputs);
   if (sent != count) {
-    error = failure("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
+    error = errorText("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
     return false;
   }
   if (!target) return true;
@@ -109,7 +90,7 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::st
       if (!::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
       error = code == ERROR_TIMEOUT || code == 0
                   ? std::string("The window receiving the keys did not respond in time.")
-                  : failure("SendMessageTimeoutW", code);
+                  : errorText("SendMessageTimeoutW", code);
       return false;
     }
   }

@@ -4,28 +4,10 @@
 
 #include <vector>
 
+#include "platform/win32/win32_error.h"
 #include "platform/win32/win32_text.h"
 
 namespace quelby::win32 {
-
-namespace {
-
-// The system's message for `code` on one line, or a plain "Error <code>."
-// when the system has none.
-std::string systemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring message;
-  if (n > 0 && buffer) message.assign(buffer, n);
-  if (buffer) LocalFree(buffer);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-    message.pop_back();
-  return message.empty() ? "Error " + std::to_string(code) + "." : narrow(message);
-}
-
-}  // namespace
 
 bool Win32Launcher::startProcess(const std::string& commandLine, LaunchError& error) {
   // CreateProcessW may write into the line, so it gets a copy of its own. No
@@ -44,6 +26,7 @@ bool Win32Launcher::startProcess(const std::string& commandLine, LaunchError& er
     const DWORD code = GetLastError();
     error.number = code;
     error.message = systemMessage(code);
+    if (error.message.empty()) error.message = "Error " + std::to_string(code) + ".";
     return false;
   }
   // The new program's first window may take the foreground from us: the user

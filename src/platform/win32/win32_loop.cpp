@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_text.h"
 
 namespace quelby::win32 {
@@ -180,7 +181,7 @@ int Win32Loop::messageBox(const MessageBoxRequest& request) {
   // Owned by the program's active window, so it stays above it and keeps it
   // disabled while open; with no active window the box stands alone.
   HWND owner = GetActiveWindow();
-  const int result = MessageBoxW(owner, widen(request.text).c_str(), widen(request.caption).c_str(), flags);
+  const int result = messageBoxWithWholeText(owner, widen(request.text).c_str(), widen(request.caption).c_str(), flags, messageFont);
   switch (result) {
     case IDYES:
       return kIdYes;

@@ -38,6 +38,9 @@ class Win32Loop : public Loop {
   // Keyboard handling of dialog-style windows (Tab, Enter, Esc): returns true
   // when the message was consumed. Set by the forms' owner.
   std::function<bool(MSG&)> preTranslate;
+  // The font of the message boxes' texts and buttons (the windows' own);
+  // none: the system's. Set by the forms' owner, which keeps it alive.
+  HFONT messageFont = nullptr;
 
   // Counts a running window procedure.
   class HandlerScope {

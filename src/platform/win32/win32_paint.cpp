@@ -1,69 +1,30 @@
 #include "platform/win32/win32_paint.h"
 
 #include <cmath>
-#include <cstdint>
 
+#include "platform/win32/win32_handles.h"
 
 namespace quelby::win32 {
-
-namespace {
-
-// The window's device context for as long as this lives.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// A memory context with `bitmap` selected while this lives; the bitmap is
-// the clipboard's and is only read.
-class BitmapSource {
- public:
-  BitmapSource(HDC compatible, HBITMAP bitmap) : dc_(CreateCompatibleDC(compatible)) {
-    if (dc_) previous_ = SelectObject(dc_, bitmap);
-  }
-  ~BitmapSource() {
-    if (!dc_) return;
-    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  BitmapSource(const BitmapSource&) = delete;
-  BitmapSource& operator=(const BitmapSource&) = delete;
-  HDC get() const { return previous_ && previous_ != HGDI_ERROR ? dc_ : nullptr; }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
-};
-
-}  // namespace
 
 bool paintPicture(HWND target, unsigned format, Handle picture, int width, int height) {
   if (!target || !picture || width <= 0 || height <= 0) return false;
   WindowDc dc(target);
   if (!dc.get()) return false;
   if (format == CF_BITMAP) {
-    HBITMAP bitmap = reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(picture));
+    // The bitmap is the clipboard's and is only read.
+    const HBITMAP bitmap = fromHandle<HBITMAP>(picture);
     BITMAP info{};
     if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return false;
-    BitmapSource source(dc.get(), bitmap);
-    if (!source.get()) return false;
+    const OwnedDc source(CreateCompatibleDC(dc.get()));
+    const SelectedObject selected(source.get(), bitmap);
+    if (!selected.ok()) return false;
     // Whole pixels only: every captured pixel becomes a block of its own colour.
     SetStretchBltMode(dc.get(), COLORONCOLOR);
     return StretchBlt(dc.get(), 0, 0, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY) != 0;
   }
   if (format == CF_ENHMETAFILE) {
     const RECT frame{0, 0, width, height};
-    return PlayEnhMetaFile(dc.get(), reinterpret_cast<HENHMETAFILE>(static_cast<std::uintptr_t>(picture)), &frame) != 0;
+    return PlayEnhMetaFile(dc.get(), fromHandle<HENHMETAFILE>(picture), &frame) != 0;
   }
   return false;
 }

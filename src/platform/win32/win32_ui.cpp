@@ -46,6 +46,8 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
   registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
   registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon);
+  // Message boxes write their text in the windows' own font.
+  loop_.messageFont = font(FontLayout{});
 
   // The application window: never shown; owner of every form that has no
   // taskbar button of its own.

@@ -1,0 +1,394 @@
+// Building a form's windows: the top-level window with its menu bar and
+// icons, one child window for each control, and the tooltips; and taking
+// them down again.
+#include "platform/win32/win32_form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/win32/win32_gaps.h"
+#include "platform/win32/win32_ids.h"
+#include "platform/win32/win32_password_box.h"
+#include "platform/win32/win32_text.h"
+
+namespace quelby::win32 {
+
+namespace {
+
+// Extra height of a drop-down combo's window: its list part.
+constexpr int kComboListPixels = 160;
+
+bool isInput(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Button:
+    case ControlKind::PictureButton:
+    case ControlKind::TextBox:
+    case ControlKind::PasswordBox:
+    case ControlKind::MultiLineText:
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+    case ControlKind::CheckBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HICON loadIcon(HINSTANCE instance, const std::string& name, int size) {
+  if (name.empty()) return nullptr;
+  return static_cast<HICON>(LoadImageW(instance, widen(name).c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+HBITMAP loadBitmap(HINSTANCE instance, const std::string& name) {
+  if (name.empty()) return nullptr;
+  return static_cast<HBITMAP>(LoadImageW(instance, widen(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+}  // namespace
+
+Win32FormPeer::Win32FormPeer(Win32Ui& ui, Form& form) : ui_(ui), form_(form) {
+  collectMenuIds(form_.menus());
+  createWindow();
+  createControls();
+  createTooltips();
+}
+
+Win32FormPeer::~Win32FormPeer() {
+  if (!destroyed_) destroy();
+}
+
+void Win32FormPeer::collectMenuIds(std::vector<std::unique_ptr<MenuItem>>& items) {
+  // The order of the walk is the one win32_ids.h documents.
+  for (auto& item : items) {
+    menuItems_.push_back(item.get());
+    collectMenuIds(item->items());
+  }
+}
+
+HMENU Win32FormPeer::buildMenu(MenuItem& menu) {
+  HMENU popup = CreatePopupMenu();
+  for (auto& child : menu.items()) {
+    if (!child->visible()) continue;
+    if (child->isSeparator()) {
+      AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    } else if (!child->items().empty()) {
+      AppendMenuW(popup, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(buildMenu(*child)),
+                  widen(child->caption()).c_str());
+    } else {
+      const auto pos = std::find(menuItems_.begin(), menuItems_.end(), child.get()) - menuItems_.begin();
+      AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(menuId(static_cast<int>(pos))),
+                  widen(child->caption()).c_str());
+    }
+  }
+  return popup;
+}
+
+HMENU Win32FormPeer::buildMenuBar() {
+  // Only visible top-level menus are in the bar; the others serve as pop-ups.
+  bool any = false;
+  for (auto& top : form_.menus()) any = any || top->visible();
+  if (!any) return nullptr;
+  HMENU bar = CreateMenu();
+  for (auto& top : form_.menus()) {
+    if (!top->visible()) continue;
+    if (top->items().empty()) {
+      const auto pos = std::find(menuItems_.begin(), menuItems_.end(), top.get()) - menuItems_.begin();
+      AppendMenuW(bar, MF_STRING, static_cast<UINT_PTR>(menuId(static_cast<int>(pos))), widen(top->caption()).c_str());
+    } else {
+      AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(buildMenu(*top)), widen(top->caption()).c_str());
+    }
+  }
+  return bar;
+}
+
+void Win32FormPeer::createWindow() {
+  const FormLayout& layout = form_.layout();
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD ex = 0;
+  switch (layout.frame) {
+    case FrameStyle::Sizable:
+      style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+      if (layout.minButton) style |= WS_MINIMIZEBOX;
+      if (layout.maxButton) style |= WS_MAXIMIZEBOX;
+      break;
+    case FrameStyle::FixedDialog:
+      style |= WS_CAPTION | WS_SYSMENU;
+      ex |= WS_EX_DLGMODALFRAME;
+      break;
+    case FrameStyle::None:
+      style |= WS_POPUP;
+      break;
+  }
+  if (layout.topMost) ex |= WS_EX_TOPMOST;
+  // Showing it, moving it or clicking into it leaves the activation alone.
+  if (layout.noActivate) ex |= WS_EX_NOACTIVATE;
+  // A form without a taskbar button is owned by the hidden application
+  // window: owned windows get no button and no Alt-Tab entry.
+  HWND owner = nullptr;
+  if (layout.showInTaskbar)
+    ex |= WS_EX_APPWINDOW;
+  else
+    owner = ui_.appWindow();
+
+  HMENU bar = buildMenuBar();
+  hasMenuBar_ = bar != nullptr;
+
+  RECT frame{0, 0, ui_.toPixelsX(layout.clientWidth), ui_.toPixelsY(layout.clientHeight)};
+  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, style, hasMenuBar_, ex);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+
+  const bool placed = layout.left.has_value() || layout.top.has_value();
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (placed) {
+    x = ui_.toPixelsX(layout.left.value_or(0));
+    y = ui_.toPixelsY(layout.top.value_or(0));
+    if (layout.positionIsClient && !layout.sizeIsOuter) {
+      x += frame.left;
+      y += frame.top;
+    }
+  } else if (layout.frame == FrameStyle::None) {
+    x = y = 0;  // CW_USEDEFAULT is for overlapped windows only
+  }
+
+  hwnd_ = CreateWindowExW(ex, kFormClassName, widen(form_.caption()).c_str(), style, x, y, width, height, owner, bar,
+                          ui_.instance(), this);
+  if (!hwnd_) {
+    if (bar) DestroyMenu(bar);
+    return;
+  }
+  if (!placed) {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    // Without a window manager the system opens every new window at 0,0,
+    // over the tray window; a cascade in the work area looks as expected.
+    if (r.left == 0 && r.top == 0) {
+      const POINT at = ui_.cascade(width, height);
+      SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (!layout.icon.empty()) {
+    bigIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON)));
+    smallIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON)));
+    if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  }
+  noteSize();
+}
+
+void Win32FormPeer::createControls() {
+  if (!hwnd_) return;
+  // Form::controls() holds every control of the layout except the timers, in
+  // the layout's order; the control ID counts the timers too.
+  const auto& specs = form_.layout().controls;
+  auto next = form_.controls().begin();
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    if (specs[i].kind == ControlKind::Timer) continue;
+    if (next == form_.controls().end()) break;
+    auto cw = std::make_unique<ControlWindow>();
+    cw->peer = this;
+    cw->control = next->get();
+    cw->id = controlId(static_cast<int>(i));
+    byId_[cw->id] = cw.get();
+    byControl_[cw->control] = cw.get();
+    controls_.push_back(std::move(cw));
+    ++next;
+  }
+  // Frames before the controls they hold, whatever the order of the layout.
+  for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
+  // Labels lie beneath the other controls, as drawn text does: a label that
+  // reaches under a box or a button never covers it.
+  for (auto& cw : controls_)
+    if (cw->hwnd && cw->control->kind() == ControlKind::Label)
+      SetWindowPos(cw->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  int inputs = 0;
+  bool defaultOrCancel = false;
+  for (auto& cw : controls_) {
+    if (isInput(cw->control->kind())) ++inputs;
+    if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
+  }
+  ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
+}
+
+void Win32FormPeer::createControl(std::size_t position) {
+  ControlWindow& cw = *controls_[position];
+  if (cw.hwnd) return;
+  Control& c = *cw.control;
+  const ControlLayout& s = c.layout();
+
+  HWND parent = hwnd_;
+  if (!s.parent.empty()) {
+    for (std::size_t j = 0; j < controls_.size(); ++j) {
+      Control& f = *controls_[j]->control;
+      if (f.kind() == ControlKind::Frame && f.name() == s.parent && f.index() == s.parentIndex && j != position) {
+        createControl(j);
+        cw.frame = controls_[j].get();
+        if (cw.frame->hwnd) parent = cw.frame->hwnd;
+        break;
+      }
+    }
+  }
+  if (s.kind == ControlKind::Line) return;  // drawn by its parent
+
+  const int x = ui_.toPixelsX(s.left), y = ui_.toPixelsY(s.top);
+  int w = ui_.toPixelsX(s.width), h = ui_.toPixelsY(s.height);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  if (c.visible()) style |= WS_VISIBLE;
+  if (!c.enabled()) style |= WS_DISABLED;
+  DWORD ex = 0;
+  const wchar_t* cls = L"STATIC";
+  std::wstring text = widen(c.recordedText());
+  void* param = nullptr;
+
+  switch (s.kind) {
+    case ControlKind::Button:
+      cls = L"BUTTON";
+      style |= WS_TABSTOP;
+      cw.ownerDraw = c.backColor() != kColorDefault;
+      style |= cw.ownerDraw ? BS_OWNERDRAW : (s.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+      break;
+    case ControlKind::PictureButton:
+      cls = L"BUTTON";
+      style |= WS_TABSTOP;
+      cw.ownerDraw = c.backColor() != kColorDefault;
+      style |= cw.ownerDraw ? BS_OWNERDRAW : (BS_PUSHBUTTON | BS_ICON);
+      text.clear();
+      cw.icon.reset(loadIcon(ui_.instance(), s.image, GetSystemMetrics(SM_CXICON)));
+      break;
+    case ControlKind::Label:
+      cls = L"STATIC";
+      style |= SS_NOTIFY;
+      if (s.align == Align::Center)
+        style |= SS_CENTER;
+      else if (s.align == Align::Right)
+        style |= SS_RIGHT;
+      else
+        style |= s.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+      break;
+    case ControlKind::TextBox:
+    case ControlKind::PasswordBox:
+      cls = L"EDIT";
+      style |= WS_TABSTOP | ES_AUTOHSCROLL;
+      if (s.kind == ControlKind::PasswordBox) style |= ES_PASSWORD;
+      ex |= WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::MultiLineText:
+      cls = L"EDIT";
+      style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL;
+      ex |= WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::ComboBox:
+      cls = L"COMBOBOX";
+      style |= WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+      h += kComboListPixels;
+      break;
+    case ControlKind::ListBox:
+      cls = L"LISTBOX";
+      style |= WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+      ex |= WS_EX_CLIENTEDGE;
+      text.clear();
+      break;
+    case ControlKind::CheckBox:
+      cls = L"BUTTON";
+      style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+      break;
+    case ControlKind::Frame:
+      cls = kContainerClassName;
+      style |= WS_CLIPCHILDREN;
+      ex |= WS_EX_CONTROLPARENT;
+      param = &cw;
+      break;
+    case ControlKind::Picture:
+      cls = kPictureClassName;
+      if (s.border) ex |= WS_EX_CLIENTEDGE;
+      param = &cw;
+      text.clear();
+      if (!s.image.empty()) {
+        cw.icon.reset(
+            static_cast<HICON>(LoadImageW(ui_.instance(), widen(s.image).c_str(), IMAGE_ICON, w, h, LR_DEFAULTCOLOR)));
+        if (!cw.icon) cw.bitmap.reset(loadBitmap(ui_.instance(), s.image));
+      }
+      break;
+    case ControlKind::Line:
+    case ControlKind::Timer:
+      return;
+  }
+
+  // Password boxes get their text only after the guard is in place.
+  const bool secret = s.kind == ControlKind::PasswordBox;
+  HWND child = CreateWindowExW(ex, cls, secret ? L"" : text.c_str(), style, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(cw.id)), ui_.instance(), param);
+  if (!child) return;
+  cw.hwnd = child;
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(s.font)), FALSE);
+
+  applying_ = true;
+  switch (s.kind) {
+    case ControlKind::PictureButton:
+      if (cw.icon) SendMessageW(child, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(cw.icon.get()));
+      break;
+    case ControlKind::PasswordBox:
+      guardPasswordBox(child, readingSecret_);
+      SetWindowTextW(child, text.c_str());
+      break;
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+      applyItems(cw);
+      break;
+    case ControlKind::CheckBox:
+      SendMessageW(child, BM_SETCHECK, c.recordedChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      break;
+    default:
+      break;
+  }
+  applying_ = false;
+}
+
+void Win32FormPeer::createTooltips() {
+  if (!hwnd_) return;
+  for (auto& cw : controls_)
+    if (!cw->control->tooltip().empty()) setTooltip(*cw);
+}
+
+void Win32FormPeer::setTooltip(ControlWindow& cw) {
+  if (!cw.hwnd) return;
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               ui_.instance(), nullptr);
+    if (!tooltip_) return;
+    // The tooltips use the windows' own font, made for the screen's DPI.
+    SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(FontLayout{})), FALSE);
+  }
+  std::wstring tip = widen(cw.control->tooltip());
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = hwnd_;
+  info.uId = reinterpret_cast<UINT_PTR>(cw.hwnd);
+  info.lpszText = tip.data();
+  SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  if (!tip.empty()) SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Win32FormPeer::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (hwnd_) {
+    ui_.setDialogStyle(hwnd_, false);
+    DestroyWindow(hwnd_);  // also its children, its menu bar and its tooltip window
+  }
+  hwnd_ = nullptr;
+  tooltip_ = nullptr;
+  // The windows that showed the icons and pictures are gone: they are freed.
+  for (auto& cw : controls_) {
+    cw->icon.reset();
+    cw->bitmap.reset();
+    cw->hwnd = nullptr;
+  }
+  bigIcon_.reset();
+  smallIcon_.reset();
+}
+}  // namespace quelby::win32
