@@ -73,6 +73,15 @@ inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double s
   }
 }
 
+// Answers the message boxes a failed step left open, so the program can end.
+inline void answerLeftBoxes(std::uint32_t pid) {
+  for (int i = 0; i < 3; ++i) {
+    MsgBox box = findMessageBox(pid);
+    if (!box.window) break;
+    box.press(box.hasButton(IDOK) ? IDOK : IDNO);
+  }
+}
+
 // How long the user works in a window before turning to the password
 // window: the program looks at the foreground window every 100 ms, and a
 // user stays longer than that in the window they want to log into.

@@ -55,11 +55,7 @@ class PasswordTargetE2E : public QuelbyTest {
   }
   void TearDown() override {
     if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    answerLeftBoxes(app().pid());
     watch_.reset();
     QuelbyTest::TearDown();
   }
@@ -81,11 +77,21 @@ class PasswordTargetE2E : public QuelbyTest {
   std::optional<KeyWatch> watch_;
 };
 
+// Puts `window` on top of the Z order, above the user's window, which keeps
+// the activation.
+void raiseWithoutActivation(HWND window, const TargetWindow& target) {
+  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (::GetForegroundWindow() != target.window()) fail("the user's window lost the activation");
+  for (HWND w = ::GetWindow(target.window(), GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
+    if (w == window) return;
+  fail("the window is not above the user's window");
+}
+
 // One arrangement of windows around the user's window and the password window.
 struct Arrangement {
   const char* name;
-  // Makes the other windows; runs while the user's window is active. `pass`
-  // is the password window, not yet in front.
+  // Runs while the user's window is active, before the password window is
+  // brought up: makes other windows, or brings the program up another way.
   std::function<void(std::vector<std::unique_ptr<TargetWindow>>& others, TargetWindow& target)> beforeTurning;
   // Runs once the password window is in front.
   std::function<void(std::vector<std::unique_ptr<TargetWindow>>& others, const FormMap& pass)> afterTurning;
@@ -94,7 +100,10 @@ struct Arrangement {
 TEST_F(PasswordTargetE2E, AClickedEntryGoesToTheUsersWindowAndNowhereElse) {
   const Arrangement arrangements[] = {
       {"a second window created after the user's, above it",
-       [](auto& others, TargetWindow&) { others.push_back(std::make_unique<TargetWindow>("Later Window", 340, 240, false)); },
+       [](auto& others, TargetWindow& target) {
+         others.push_back(std::make_unique<TargetWindow>("Later Window", 340, 240, false));
+         raiseWithoutActivation(others.back()->window(), target);
+       },
        nullptr},
       {"a window directly below the password window", nullptr,
        [](auto& others, const FormMap& pass) {
@@ -103,16 +112,25 @@ TEST_F(PasswordTargetE2E, AClickedEntryGoesToTheUsersWindowAndNowhereElse) {
          if (::GetWindow(pass.window(), GW_HWNDNEXT) != others.back()->window())
            fail("the window is not directly below the password window");
        }},
-      {"no other program's window", nullptr, nullptr},
+      {"no other program's window, the tray's window below",
+       [this](auto&, TargetWindow&) {
+         // A double-click on the icon activates (and raises) the tray's window
+         // and shows the launcher, whose button brings the password window up.
+         trayDoubleClick();
+         waitFor("the launcher", [&] { return isVisible(main().window()); });
+         main().click("cmdTool", 1);
+         waitFor("the launcher to hide", [&] { return !isVisible(main().window()); });
+       },
+       [](auto&, const FormMap& pass) {
+         // The tray's window directly below, as when the click on the icon raised it.
+         ::SetWindowPos(trayWindow(), pass.window(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         if (::GetWindow(pass.window(), GW_HWNDNEXT) != trayWindow())
+           fail("the tray's window is not directly below the password window");
+       }},
       {"the user's window behind another window but active",
        [](auto& others, TargetWindow& target) {
          others.push_back(std::make_unique<TargetWindow>("Cover Window", 300, 200, false));
-         ::SetWindowPos(others.back()->window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-         if (::GetForegroundWindow() != target.window()) fail("the user's window lost the activation");
-         bool coverAbove = false;
-         for (HWND w = ::GetWindow(target.window(), GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
-           coverAbove = coverAbove || w == others.back()->window();
-         if (!coverAbove) fail("the cover window is not above the user's window");
+         raiseWithoutActivation(others.back()->window(), target);
        },
        nullptr},
   };
@@ -125,7 +143,11 @@ TEST_F(PasswordTargetE2E, AClickedEntryGoesToTheUsersWindowAndNowhereElse) {
     if (a.beforeTurning) a.beforeTurning(others, target());
     bringUp(pass());
     if (a.afterTurning) a.afterTurning(others, pass());
-    // What a rule by the Z order would have chosen: the first visible window below.
+    // The Z order at the click, top first (a rule by the Z order chose the
+    // window directly below the password window).
+    std::string zOrder;
+    for (HWND w : topWindows(0, true)) zOrder += (zOrder.empty() ? "" : " > ") + windowText(w);
+    std::printf("[ z order    ] %s\n", zOrder.c_str());
     HWND below = ::GetWindow(pass().window(), GW_HWNDNEXT);
     while (below && !::IsWindowVisible(below)) below = ::GetWindow(below, GW_HWNDNEXT);
     const std::string belowName = describeWindow(below);
