@@ -114,15 +114,17 @@ TEST_F(PasswordTargetE2E, AClickedEntryGoesToTheUsersWindowAndNowhereElse) {
        }},
       {"no other program's window, the tray's window below",
        [this](auto&, TargetWindow&) {
-         // A double-click on the icon activates (and raises) the tray's window
-         // and shows the launcher, whose button brings the password window up.
+         // A double-click on the icon activates the tray's window (the user
+         // leaves their window for it) and shows the launcher, whose button
+         // brings the password window up.
          trayDoubleClick();
          waitFor("the launcher", [&] { return isVisible(main().window()); });
          main().click("cmdTool", 1);
          waitFor("the launcher to hide", [&] { return !isVisible(main().window()); });
        },
        [](auto&, const FormMap& pass) {
-         // The tray's window directly below, as when the click on the icon raised it.
+         // The tray's window directly below (a click does not raise it under
+         // Wine; a desktop that raises the clicked window puts it there).
          ::SetWindowPos(trayWindow(), pass.window(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
          if (::GetWindow(pass.window(), GW_HWNDNEXT) != trayWindow())
            fail("the tray's window is not directly below the password window");
