@@ -3,7 +3,7 @@
 // other window ("Wine System Tray" included); a low-level keyboard hook in
 // this process sees where every key goes. When the foreground moves in the
 // middle of a text, nothing more is typed; an entry pressed with a held
-// Enter types its sequence and no extra Enter.
+// Enter (or with Space) types its sequence and no extra key.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -210,34 +210,52 @@ TEST_F(PasswordTargetE2E, WhenTheForegroundMovesMidTextTheOtherWindowReceivesNot
   }
 }
 
-TEST_F(PasswordTargetE2E, AnEntryPressedWithAHeldEnterTypesNoExtraEnter) {
-  workInTarget();
-  bringUp(pass());
-  // The keyboard focus on the first entry button, as after a click on it or Tab.
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  const DWORD thread = ::GetWindowThreadProcessId(pass().window(), nullptr);
-  ASSERT_TRUE(::GetGUIThreadInfo(thread, &info));
-  ASSERT_EQ(pass().control("cmdNavi", 0), info.hwndFocus) << describeWindow(info.hwndFocus);
-  runUnix({"xdotool", "keydown", "Return", "sleep", "1", "keyup", "Return"});
-  waitForTyped(target(), app().pid(), expectedSequence());
-  pause(0.5);
-  EXPECT_EQ(expectedSequence(), target().typed());
-  int enters = 0;
-  for (const KeyEvent& e : target().events()) enters += e.kind == KeyEvent::KeyDown && e.code == VK_RETURN;
-  EXPECT_EQ(1, enters);
-  int usersEnters = 0, usersEntersInTarget = 0;
-  for (const SeenKey& k : watch().keys())
-    if (!k.injected && !k.up && k.vk == VK_RETURN) {
-      ++usersEnters;
-      usersEntersInTarget += k.foreground == target().window();
+struct KeyPress {
+  const char* name;
+  std::vector<std::string> xdotool;  // the keys, as xdotool's arguments
+  bool repeats;                      // held long enough for the system's key repeat
+};
+
+TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtraKey) {
+  const KeyPress presses[] = {
+      {"Enter held for a second", {"keydown", "Return", "sleep", "1", "keyup", "Return"}, true},
+      {"Space", {"key", "space"}, false},
+  };
+  for (const KeyPress& p : presses) {
+    SCOPED_TRACE(p.name);
+    workInTarget();
+    bringUp(pass());
+    // The keyboard focus on the first entry button, as after a click on it or Tab.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = ::GetWindowThreadProcessId(pass().window(), nullptr);
+    ASSERT_TRUE(::GetGUIThreadInfo(thread, &info));
+    ASSERT_EQ(pass().control("cmdNavi", 0), info.hwndFocus) << describeWindow(info.hwndFocus);
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), p.xdotool.begin(), p.xdotool.end());
+    runUnix(command);
+    waitForTyped(target(), app().pid(), expectedSequence());
+    pause(0.5);
+    EXPECT_EQ(expectedSequence(), target().typed());
+    int enters = 0;
+    for (const KeyEvent& e : target().events()) enters += e.kind == KeyEvent::KeyDown && e.code == VK_RETURN;
+    EXPECT_EQ(1, enters);
+    // The user's own key presses, and those of them that reached the user's window.
+    int usersKeys = 0, usersKeysInTarget = 0;
+    for (const SeenKey& k : watch().keys())
+      if (!k.injected && !k.up) {
+        ++usersKeys;
+        usersKeysInTarget += k.foreground == target().window();
+      }
+    if (p.repeats) {
+      EXPECT_GT(usersKeys, 1);  // the key repeated while it was held
     }
-  EXPECT_GT(usersEnters, 1);  // the key repeated while it was held
-  EXPECT_EQ(0, usersEntersInTarget);
-  EXPECT_FALSE(findMessageBox(app().pid()).window);
-  std::printf("[ held Enter ] user's window: %s, Enter key-downs there %d; the held Enter went down %d times, %d of "
-              "them in the user's window\n",
-              visible(target().typed()).c_str(), enters, usersEnters, usersEntersInTarget);
+    EXPECT_EQ(0, usersKeysInTarget);
+    EXPECT_FALSE(findMessageBox(app().pid()).window);
+    std::printf("[ key press  ] %-24s user's window: %s, Enter key-downs there %d; the user's key went down %d "
+                "times, %d of them in the user's window\n",
+                p.name, visible(target().typed()).c_str(), enters, usersKeys, usersKeysInTarget);
+  }
 }
 
 }  // namespace
