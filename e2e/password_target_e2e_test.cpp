@@ -225,6 +225,10 @@ TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtr
     SCOPED_TRACE(p.name);
     workInTarget();
     bringUp(pass());
+    // The user looks at the window before pressing a key; a restored window
+    // can lose the foreground again while Wine handles the restore.
+    pause(kUserDwellSeconds);
+    bringUp(pass());
     // The keyboard focus on the first entry button, as after a click on it or Tab.
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -234,7 +238,14 @@ TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtr
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), p.xdotool.begin(), p.xdotool.end());
     runUnix(command);
-    waitForTyped(target(), app().pid(), expectedSequence());
+    try {
+      waitForTyped(target(), app().pid(), expectedSequence());
+    } catch (const Failure&) {
+      for (const SeenKey& k : watch().keys())
+        std::printf("[ seen key   ] vk %lu %s%s at %s\n", k.vk, k.up ? "up" : "down", k.injected ? " injected" : "",
+                    describeWindow(k.foreground).c_str());
+      throw;
+    }
     pause(0.5);
     EXPECT_EQ(expectedSequence(), target().typed());
     int enters = 0;
