@@ -1,5 +1,5 @@
 // Desktop services: the top-level window walk, window placement in the Z
-// order and the activation, shaped after the Win32 calls of the same names so
+// order, the activation and what kind of window a handle names, shaped after the Win32 calls of the same names so
 // the algorithms that use them read like their description.
 #pragma once
 
@@ -25,6 +25,7 @@ inline constexpr std::uint32_t kWsCaptionStyle = kWsBorderStyle | kWsDlgFrameSty
 inline constexpr std::uint32_t kWsSysMenuStyle = 0x00080000;      // WS_SYSMENU
 inline constexpr std::uint32_t kWsThickFrameStyle = 0x00040000;   // WS_THICKFRAME
 inline constexpr std::uint32_t kWsMinimizeBoxStyle = 0x00020000;  // WS_MINIMIZEBOX
+inline constexpr std::uint32_t kWsDisabledStyle = 0x08000000;     // WS_DISABLED
 
 inline constexpr Handle kHwndTop = 0;
 inline constexpr Handle kHwndBottom = 1;
@@ -56,6 +57,13 @@ class Desktop {
   virtual bool isOwnWindow(Handle window) = 0;
   // True while `window` exists.
   virtual bool isWindow(Handle window) = 0;
+  // IsWindowVisible and IsWindowEnabled.
+  virtual bool isWindowVisible(Handle window) = 0;
+  virtual bool isWindowEnabled(Handle window) = 0;
+  // True for the shell's own windows, which a user never types into: the
+  // desktop, the taskbar and its notification area (under Wine the "Wine
+  // System Tray" window).
+  virtual bool isShellWindow(Handle window) = 0;
 };
 
 }  // namespace quelby

@@ -30,6 +30,11 @@ enum class ControlKind {
   Timer,          // no window: interval in `interval`, running while `enabled`
 };
 
+// A push button, with a caption or a picture.
+inline bool isButtonKind(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::PictureButton;
+}
+
 // A control the user presses, types into or picks from.
 inline bool isInputKind(ControlKind kind) {
   switch (kind) {

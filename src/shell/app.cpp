@@ -6,6 +6,7 @@
 #include "password/password_window.h"
 #include "platform/loop.h"
 #include "shell/main_window.h"
+#include "ui/user_window_tracker.h"
 #include "zoom/spot_zoom.h"
 
 namespace quelby {
@@ -25,6 +26,10 @@ App::~App() {
 }
 
 void App::start() {
+  // The window in front when the program starts is the first one the user
+  // may have come from.
+  if (!userWindow_) userWindow_ = std::make_unique<UserWindowTracker>(*services_.loop, *services_.desktop);
+  userWindow_->start();
   main_->load();
   main_->form().setState(WindowState::Normal);
   main_->form().show();
@@ -46,6 +51,8 @@ int App::warn(const std::string& text) {
   request.warning = true;
   return services_.loop->messageBox(request);
 }
+
+Handle App::userWindow() { return userWindow_ ? userWindow_->target() : 0; }
 
 void App::windowLoaded(Window&) { ++loaded_; }
 

@@ -22,13 +22,15 @@ class NotesWindow;
 class SpotZoom;
 class AboutBox;
 class HelpBox;
+class UserWindowTracker;
 
 class App : public WindowHost {
  public:
   explicit App(Services& services);
   ~App();
 
-  // Loads the main window and shows it in normal state.
+  // Starts keeping track of the user's window, then loads the main window
+  // and shows it in normal state.
   void start();
 
   MainWindow& frmMain() { return *main_; }
@@ -44,6 +46,7 @@ class App : public WindowHost {
   // WindowHost
   int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1) override;
   int warn(const std::string& text) override;
+  Handle userWindow() override;
   void windowLoaded(Window& window) override;
   void windowUnloaded(Window& window, std::unique_ptr<Form> destroyed) override;
 
@@ -55,6 +58,7 @@ class App : public WindowHost {
   std::unique_ptr<SpotZoom> zoom_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<HelpBox> help_;
+  std::unique_ptr<UserWindowTracker> userWindow_;
   int loaded_ = 0;
   std::vector<std::unique_ptr<Form>> destroyed_;
   bool freeingPosted_ = false;

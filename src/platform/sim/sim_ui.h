@@ -40,6 +40,7 @@ struct SimWindow {
   std::uint32_t style = 0;
   bool topMost = false;
   bool foreign = true;          // false for the program's own windows
+  bool shell = false;           // the taskbar, its notification area, the desktop
   SimFormPeer* peer = nullptr;  // the program's own windows
   TwipRect rect;
   bool visible() const { return (style & kWsVisibleStyle) != 0; }
@@ -73,6 +74,9 @@ class SimUi : public Ui {
   // A foreign window, placed on top (or at the bottom).
   Handle addForeign(const std::string& title, std::uint32_t style = kWsVisibleStyle | kWsCaptionStyle,
                     bool onTop = true);
+  // A window of the shell (such as the notification area's), placed on top
+  // without the activation.
+  Handle addShell(const std::string& title);
   void removeWindow(Handle handle);
   void setTitle(Handle handle, const std::string& title);
   // Activates and raises a window, as a user's click on it does.

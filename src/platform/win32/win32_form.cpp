@@ -13,12 +13,6 @@
 
 namespace quelby::win32 {
 
-namespace {
-
-bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::PictureButton; }
-
-}  // namespace
-
 // ---------------------------------------------------------------- lookups
 
 Win32FormPeer::ControlWindow* Win32FormPeer::byId(int id) {
@@ -40,13 +34,13 @@ Win32FormPeer::ControlWindow* Win32FormPeer::byControl(const Control& control) c
 
 Win32FormPeer::ControlWindow* Win32FormPeer::defaultButton() {
   for (auto& cw : controls_)
-    if (isButton(cw->control->kind()) && cw->control->layout().isDefault) return cw.get();
+    if (isButtonKind(cw->control->kind()) && cw->control->layout().isDefault) return cw.get();
   return nullptr;
 }
 
 Win32FormPeer::ControlWindow* Win32FormPeer::cancelButton() {
   for (auto& cw : controls_)
-    if (isButton(cw->control->kind()) && cw->control->layout().isCancel) return cw.get();
+    if (isButtonKind(cw->control->kind()) && cw->control->layout().isCancel) return cw.get();
   return nullptr;
 }
 
@@ -116,7 +110,7 @@ void Win32FormPeer::applyListIndex(ControlWindow& cw) {
 void Win32FormPeer::applyBackColor(ControlWindow& cw) {
   Control& c = *cw.control;
   if (!cw.hwnd) return;
-  if (isButton(c.kind()) && !cw.ownerDraw && c.backColor() != kColorDefault) {
+  if (isButtonKind(c.kind()) && !cw.ownerDraw && c.backColor() != kColorDefault) {
     // A themed button cannot show a colour of its own: from its first
     // colour on, the button draws itself.
     cw.ownerDraw = true;
