@@ -35,12 +35,7 @@ bool focusOn(HWND window, HWND control) {
 class KeyboardE2E : public QuelbyTest {
  protected:
   void TearDown() override {
-    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    closeAfterFailure();
     QuelbyTest::TearDown();
   }
   void step(const std::string& keys, const std::string& result) {

@@ -42,12 +42,7 @@ void setTextFromHere(HWND window, const wchar_t* text) {
 class OutsideChangesE2E : public QuelbyTest {
  protected:
   void TearDown() override {
-    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    closeAfterFailure();
     QuelbyTest::TearDown();
   }
   std::string fileNow(const std::string& name) { return readFile(scratch().file(name)).value_or(""); }

@@ -37,12 +37,7 @@ std::string shown(const std::optional<std::string>& text) { return text ? "\"" +
 class PasswordBoxE2E : public QuelbyTest {
  protected:
   void TearDown() override {
-    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    closeAfterFailure();
     QuelbyTest::TearDown();
   }
   static void row(const std::string& probe, const std::string& returned) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/config.h"
+#include "driver/message_box.h"
 #include "driver/unix_tools.h"
 
 namespace quelby::e2e {
@@ -18,6 +19,15 @@ void QuelbyTest::SetUp() {
 void QuelbyTest::TearDown() {
   if (app_ && !app_->stop()) ADD_FAILURE() << "quelby.exe did not end when its windows were closed; it was killed";
   app_.reset();
+}
+
+void QuelbyTest::closeAfterFailure() {
+  if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  for (int i = 0; i < 3; ++i) {
+    MsgBox box = findMessageBox(app().pid());
+    if (!box.window) break;
+    box.press(box.hasButton(IDOK) ? IDOK : IDNO);
+  }
 }
 
 FormMap QuelbyTest::waitForm(const std::string& formName, double seconds) {

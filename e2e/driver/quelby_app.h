@@ -42,6 +42,10 @@ class QuelbyTest : public ::testing::Test {
   // output folder's "screens", prints its path and returns it (Unix path
   // under Wine). Does nothing and returns "" where screenshots cannot be taken.
   std::string saveScreenshot(const std::string& name, HWND window = nullptr);
+  // For a TearDown that must end a test left inside a question: saves a
+  // screenshot named after the test when it failed, then answers up to three
+  // open message boxes of the program (OK, or else No) so it can end.
+  void closeAfterFailure();
 
  private:
   std::unique_ptr<ScratchDir> scratch_;

@@ -19,22 +19,6 @@ namespace {
 // Extra height of a drop-down combo's window: its list part.
 constexpr int kComboListPixels = 160;
 
-bool isInput(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Button:
-    case ControlKind::PictureButton:
-    case ControlKind::TextBox:
-    case ControlKind::PasswordBox:
-    case ControlKind::MultiLineText:
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-    case ControlKind::CheckBox:
-      return true;
-    default:
-      return false;
-  }
-}
-
 HICON loadIcon(HINSTANCE instance, const std::string& name, int size) {
   if (name.empty()) return nullptr;
   return static_cast<HICON>(LoadImageW(instance, widen(name).c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
@@ -206,7 +190,7 @@ void Win32FormPeer::createControls() {
   int inputs = 0;
   bool defaultOrCancel = false;
   for (auto& cw : controls_) {
-    if (isInput(cw->control->kind())) ++inputs;
+    if (isInputKind(cw->control->kind())) ++inputs;
     if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
