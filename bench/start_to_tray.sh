@@ -15,4 +15,4 @@ export QUELBY_EXE="$root/build/win/quelby.exe"
 export QUELBY_E2E_OUT="$root/build/e2e"
 # Wine itself starts once before the measured starts, as on a running desktop.
 "$WINE" cmd /c exit >/dev/null 2>&1 || true
-"$WINE" build/win/e2e/quelby_start_bench.exe "${1:-10}"
+"$WINE" build/win/bench/quelby_start_bench.exe "${1:-10}"
