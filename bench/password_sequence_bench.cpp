@@ -12,20 +12,11 @@
 #include "driver/files.h"
 #include "driver/process.h"
 #include "password_steps.h"
-#include "unix_cpu.h"
+#include "processor_time.h"
 
 using namespace quelby::e2e;
 
 namespace {
-
-double cpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) fail(lastError("GetProcessTimes"));
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
-}
 
 struct Run {
   double wall, cpu, unixCpu, pause1, pause2, pause3;

@@ -7,7 +7,7 @@
 //     memory of the process's address space (VirtualQueryEx; Wine's
 //     PrivateUsage reads 0 for another process);
 //   - the processor share while the notes window runs idle (GetProcessTimes,
-//     and under Wine the Unix kernel's account too, unix_cpu.h).
+//     and under Wine the Unix kernel's account too, processor_time.h).
 //
 //   quelby_bench_session.exe [runs] [idle seconds]
 //
@@ -27,7 +27,7 @@
 #include "driver/process.h"
 #include "driver/tray.h"
 #include "password_steps.h"
-#include "unix_cpu.h"
+#include "processor_time.h"
 
 using namespace quelby::e2e;
 
@@ -67,15 +67,6 @@ Memory memoryOf(HANDLE process) {
     }
   }
   return {counters.WorkingSetSize / 1024.0, privateBytes / 1024.0};
-}
-
-double cpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) fail(lastError("GetProcessTimes"));
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
 }
 
 // The points at which memory is read, in order.

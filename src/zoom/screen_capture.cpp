@@ -4,29 +4,36 @@
 
 namespace quelby {
 
-void captureScreenToClipboard(Gdi& gdi, Clipboard& clipboard, Handle owner, std::int32_t left, std::int32_t top,
-                       std::int32_t right, std::int32_t bottom) {
+ScreenCapture::~ScreenCapture() {
+  if (memory_) gdi_.deleteDC(memory_);
+  if (screen_) gdi_.deleteDC(screen_);
+}
+
+bool ScreenCapture::haveContexts() {
+  if (!screen_) screen_ = gdi_.createDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (screen_ && !memory_) memory_ = gdi_.createCompatibleDC(screen_);
+  return screen_ && memory_;
+}
+
+void ScreenCapture::toClipboard(ClipboardSession& session, Handle owner, std::int32_t left, std::int32_t top,
+                                std::int32_t right, std::int32_t bottom) {
   const int width = right - left;
   const int height = bottom - top;
-  // Declared in this order, the owners free the bitmap (when the clipboard
-  // did not take it), then the memory context, then the display context.
-  ScopedDc screen(gdi, gdi.createDCA("DISPLAY", nullptr, nullptr, nullptr));
-  ScopedDc memory(gdi, gdi.createCompatibleDC(screen.get()));
-  ScopedGdiObject bitmap(gdi, gdi.createCompatibleBitmap(screen.get(), width, height));
-  {
-    ScopedSelection selected(gdi, memory.get(), bitmap.get());
+  ScopedGdiObject bitmap(gdi_, haveContexts() ? gdi_.createCompatibleBitmap(screen_, width, height) : 0);
+  if (bitmap.get()) {
+    ScopedSelection selected(gdi_, memory_, bitmap.get());
     // A new bitmap's contents are undefined and the copy leaves the part of
     // the rectangle that lies off the screen untouched: start from black.
-    gdi.patBlt(memory.get(), 0, 0, width, height, kBlackness);
-    gdi.bitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, kSrcCopy);
+    gdi_.patBlt(memory_, 0, 0, width, height, kBlackness);
+    gdi_.bitBlt(memory_, 0, 0, width, height, screen_, left, top, kSrcCopy);
   }
   // The clipboard is emptied and given the bitmap only when it opened for
   // us: while another program holds it, it keeps that program's contents.
   // (Wine lets another thread of the same process write into a clipboard
   // that it did not open.) No bitmap means no data: a null handle would
   // promise the data for later.
-  ClipboardSession session(clipboard, owner);
-  if (!session.isOpen()) return;
+  if (!session.open(owner)) return;
+  Clipboard& clipboard = session.clipboard();
   clipboard.emptyClipboard();
   if (bitmap.get() && clipboard.setClipboardData(kCfBitmap, bitmap.get())) bitmap.release();
 }

@@ -159,6 +159,10 @@ bool SimGdi::deleteDC(Handle dc) {
 SimClipboard::~SimClipboard() = default;
 
 bool SimClipboard::openClipboard(Handle owner) {
+  if (opensRefused > 0) {
+    --opensRefused;
+    return false;
+  }
   if (heldByOther || open_) return false;
   open_ = true;
   owner_ = owner;

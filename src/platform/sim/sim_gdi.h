@@ -109,6 +109,8 @@ class SimClipboard : public Clipboard {
 
   // Another program holds the clipboard open: opening fails.
   bool heldByOther = false;
+  // Another program holds it for a moment: the next this many opens fail.
+  int opensRefused = 0;
   // The clipboard refuses the next data it is given.
   bool refuseData = false;
   // Puts content there as another program would (the clipboard owns `object`).

@@ -50,7 +50,7 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   // The application window: never shown; owner of every form that has no
   // taskbar button of its own.
   appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance_, nullptr);
+                               instance_, this);
   if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
 
   // Sent to every top-level window when the shell (re)starts; tray icons
@@ -68,8 +68,25 @@ Win32Ui::~Win32Ui() {
 }
 
 LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // It has nothing to close: the program ends when its last form is unloaded.
-  if (msg == WM_CLOSE) return 0;
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  auto* self = reinterpret_cast<Win32Ui*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (msg) {
+    case WM_CLOSE:
+      // It has nothing to close: the program ends when its last form is unloaded.
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // Sent to every top-level window, hidden ones too; a sent message is
+      // handled before this thread's next timer tick.
+      if (self) self->screen_.refresh();
+      break;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 

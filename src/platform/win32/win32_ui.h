@@ -57,11 +57,13 @@ class Win32Ui : public Ui {
   void setDialogStyle(HWND form, bool on);
 
  private:
+  // The application window's messages: it follows display changes for the
+  // screen's metrics.
   static LRESULT CALLBACK appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   HINSTANCE instance_;
   Win32Loop& loop_;
-  const Win32Screen& screen_;
+  Win32Screen& screen_;
   HWND appWindow_ = nullptr;
   UINT taskbarCreated_ = 0;
   std::map<COLORREF, HBRUSH> brushes_;
