@@ -175,8 +175,14 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
     top -= extra.top;
   }
   w.rect = {left, top, layout.clientWidth + extra.width, layout.clientHeight + extra.height};
-  for (auto& c : form.controls()) controlHandles_[c.get()] = desktop.newHandle();
+  for (auto& c : form.controls())
+    if (c->layout().madeFirst) controlHandles_[c.get()] = desktop.newHandle();
   desktop.attach(w);
+}
+
+void SimFormPeer::createControls() {
+  for (auto& c : form_.controls())
+    if (!controlHandles_.count(c.get())) controlHandles_[c.get()] = desktop_.newHandle();
 }
 
 SimFormPeer::~SimFormPeer() {

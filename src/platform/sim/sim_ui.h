@@ -128,6 +128,7 @@ class SimFormPeer : public FormPeer {
   ~SimFormPeer() override;
 
   // FormPeer
+  void createControls() override;
   void controlChanged(Control& control, Prop prop) override;
   void captionChanged() override;
   void show() override;

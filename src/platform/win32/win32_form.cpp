@@ -117,8 +117,9 @@ LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 Win32FormPeer::Win32FormPeer(Win32Ui& ui, Form& form) : ui_(ui), form_(form) {
   collectMenuIds(form_.menus());
   createWindow();
-  createControls();
-  createTooltips();
+  listControls();
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i]->control->layout().madeFirst) createControl(i);
 }
 
 Win32FormPeer::~Win32FormPeer() {
@@ -244,7 +245,7 @@ void Win32FormPeer::createWindow() {
   noteSize();
 }
 
-void Win32FormPeer::createControls() {
+void Win32FormPeer::listControls() {
   if (!hwnd_) return;
   // Form::controls() holds every control of the layout except the timers, in
   // the layout's order; the control ID counts the timers too.
@@ -262,6 +263,10 @@ void Win32FormPeer::createControls() {
     controls_.push_back(std::move(cw));
     ++next;
   }
+}
+
+void Win32FormPeer::createControls() {
+  if (!hwnd_) return;
   // Frames before the controls they hold, whatever the order of the layout.
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
   // Labels lie beneath the other controls, as drawn text does: a label that
@@ -277,6 +282,7 @@ void Win32FormPeer::createControls() {
     if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
+  createTooltips();
 }
 
 void Win32FormPeer::createControl(std::size_t position) {

@@ -41,6 +41,7 @@ class Win32FormPeer : public FormPeer {
   Win32FormPeer& operator=(const Win32FormPeer&) = delete;
 
   // FormPeer
+  void createControls() override;
   void controlChanged(Control& control, Prop prop) override;
   void captionChanged() override;
   void show() override;
@@ -84,7 +85,8 @@ class Win32FormPeer : public FormPeer {
 
  private:
   void createWindow();
-  void createControls();
+  // The controls' entries, in the layout's order, before any is made.
+  void listControls();
   void createControl(std::size_t position);
   void createTooltips();
   void setTooltip(ControlWindow& cw);
