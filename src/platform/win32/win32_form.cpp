@@ -236,7 +236,9 @@ void Win32FormPeer::createWindow() {
       SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
-  if (!layout.icon.empty()) {
+  if (layout.icon == kAppIconName) {
+    bigIcon_ = ui_.appIcon();  // the form class's own icons, large and small
+  } else if (!layout.icon.empty()) {
     bigIcon_ = loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON));
     smallIcon_ = loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON));
     if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
@@ -826,7 +828,7 @@ void Win32FormPeer::destroy() {
     cw->bitmap = nullptr;
     cw->hwnd = nullptr;
   }
-  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (bigIcon_ && bigIcon_ != ui_.appIcon()) DestroyIcon(bigIcon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
   bigIcon_ = smallIcon_ = nullptr;
 }

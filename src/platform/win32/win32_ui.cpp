@@ -14,7 +14,8 @@ namespace quelby::win32 {
 
 namespace {
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style, HICON icon) {
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style, HICON icon = nullptr,
+                   HICON smallIcon = nullptr) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = style;
@@ -22,6 +23,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT s
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = icon;
+  wc.hIconSm = smallIcon;
   wc.lpszClassName = name;
   // No class brush: every window paints its own background.
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -41,17 +43,19 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&icc);
 
-  HICON appIcon = static_cast<HICON>(LoadImageW(instance_, L"icon.main", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon);
-  registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
-  registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
-  registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon);
-
-  // The application window: never shown; owner of every form that has no
-  // taskbar button of its own.
-  appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance_, this);
-  if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
+  // The program's icon, large and small, as the form class's icons: a form
+  // with this icon needs no icons of its own. Shared icons live as long as
+  // the program and are never destroyed.
+  const std::wstring iconName = widen(kAppIconName);
+  appIcon_ = static_cast<HICON>(
+      LoadImageW(instance_, iconName.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                 LR_SHARED));
+  HICON smallIcon = static_cast<HICON>(LoadImageW(instance_, iconName.c_str(), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon_, smallIcon);
+  registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
 
   // Sent to every top-level window when the shell (re)starts; tray icons
   // must be added again then.
@@ -91,6 +95,15 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 std::unique_ptr<FormPeer> Win32Ui::createPeer(Form& form) { return std::make_unique<Win32FormPeer>(*this, form); }
+
+HWND Win32Ui::appWindow() {
+  if (!appWindow_) {
+    appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, instance_, this);
+    if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
+  }
+  return appWindow_;
+}
 
 COLORREF Win32Ui::resolve(Color color) {
   if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFu));

@@ -20,6 +20,8 @@ class Win32FormPeer;
 inline constexpr wchar_t kContainerClassName[] = L"QuelbyFrame";
 inline constexpr wchar_t kPictureClassName[] = L"QuelbyPicture";
 inline constexpr wchar_t kAppWindowClassName[] = L"QuelbyApp";
+// The resource name of the program's icon, the form class's own.
+inline constexpr char kAppIconName[] = "icon.main";
 
 class Win32Ui : public Ui {
  public:
@@ -33,8 +35,13 @@ class Win32Ui : public Ui {
   HINSTANCE instance() const { return instance_; }
   Win32Loop& loop() { return loop_; }
   const Win32Screen& screen() const { return screen_; }
-  // The hidden application window: owner of the forms that have no taskbar button.
-  HWND appWindow() const { return appWindow_; }
+  // The hidden application window: owner of the forms that have no taskbar
+  // button, and the program's stand-in in the task list. It is made when
+  // first asked for, which at start is after the tray icon is up (a hidden
+  // window is not needed before); throws when it cannot be made.
+  HWND appWindow();
+  // The program's icon (shared: never destroyed).
+  HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
 
   // Colours: system colours (top bit set) resolved; brushes and fonts are
@@ -65,6 +72,7 @@ class Win32Ui : public Ui {
   Win32Loop& loop_;
   Win32Screen& screen_;
   HWND appWindow_ = nullptr;
+  HICON appIcon_ = nullptr;
   UINT taskbarCreated_ = 0;
   std::map<COLORREF, HBRUSH> brushes_;
   std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
