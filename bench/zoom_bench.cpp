@@ -73,7 +73,8 @@ struct ZoomSteps {
   win32::Win32Screen screen;
   win32::Win32Gdi gdi{screen};
   win32::Win32Clipboard clipboard;
-  ScreenCapture capture{gdi};
+  ScreenCapture capture{gdi, screen};
+  win32::PicturePainter painter;
 
   void tick() {
     const double t0 = seconds();
@@ -98,8 +99,8 @@ struct ZoomSteps {
       t3 = seconds();
       const ClipboardPicture pic = session.open(owner) ? clipboardPicture(clipboard) : ClipboardPicture{};
       if (pic.format)
-        win32::paintPictureTwips(picture, pic.format, pic.handle, paintWidth, paintHeight, metrics.twipsPerPixelX,
-                                 metrics.twipsPerPixelY);
+        painter.paintTwips(picture, pic.format, pic.handle, paintWidth, paintHeight, metrics.twipsPerPixelX,
+                           metrics.twipsPerPixelY);
       GdiFlush();
     }
     const double t4 = seconds();

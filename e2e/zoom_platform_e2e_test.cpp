@@ -90,7 +90,8 @@ class ZoomPlatform : public ::testing::Test {
   win32::Win32Screen screen;
   win32::Win32Gdi gdi{screen};
   win32::Win32Clipboard clipboard;
-  ScreenCapture capture{gdi};
+  ScreenCapture capture{gdi, screen};
+  win32::PicturePainter painter;
 };
 
 TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
@@ -135,7 +136,7 @@ TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
     ASSERT_TRUE(session.isOpen());
     const ClipboardPicture pic = clipboardPicture(clipboard);
     ASSERT_EQ(pic.format, kCfBitmap);
-    ASSERT_TRUE(win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15));
+    ASSERT_TRUE(painter.paintTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15));
   }
   GdiFlush();
   // Let the window system show what was drawn before reading the screen.
@@ -162,7 +163,7 @@ TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
     ClipboardSession session(clipboard);
     capture.toClipboard(session, owner(), x - 35, y - 20, x + 85, y + 60);
     const ClipboardPicture pic = session.isOpen() ? clipboardPicture(clipboard) : ClipboardPicture{};
-    if (pic.format) win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
+    if (pic.format) painter.paintTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
   };
   for (int i = 0; i < 20; ++i) round(i);
   const int before = countOwnGdiObjects();
@@ -174,7 +175,7 @@ TEST_F(ZoomPlatform, TheContextsOfACaptureGoWhenItEnds) {
   captureToClipboard(365, 280, 485, 360);  // the clipboard holds a capture from here on
   const int before = countOwnGdiObjects();
   {
-    ScreenCapture another(gdi);
+    ScreenCapture another(gdi, screen);
     for (int i = 0; i < 10; ++i) {
       ClipboardSession session(clipboard);
       another.toClipboard(session, owner(), 365 + i, 280, 485 + i, 360);

@@ -17,7 +17,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gdi.paintTestPattern();
-    capture.emplace(gdi);
+    capture.emplace(gdi, screen);
   }
   // One capture; the clipboard is closed again afterwards.
   void captureToClipboard(int left, int top, int right, int bottom) {
@@ -76,6 +76,19 @@ TEST_F(CaptureTest, PixelsOffTheScreenAreBlack) {
   expectNothingLeft(1);
 }
 
+TEST_F(CaptureTest, ACopyWhollyOnTheScreenIsNotClearedFirstButAFailedOneIsBlack) {
+  captureToClipboard(1160, 720, 1280, 800);  // the bottom-right corner, wholly on the screen
+  EXPECT_EQ(gdi.patBlts, 0);
+  EXPECT_EQ(onClipboard().at(119, 79), SimGdi::testPattern(1279, 799));
+  captureToClipboard(1161, 720, 1281, 800);  // one column off the screen
+  EXPECT_EQ(gdi.patBlts, 1);
+  EXPECT_EQ(onClipboard().at(119, 79), 0u);
+  gdi.failBitBlt = true;
+  captureToClipboard(365, 280, 485, 360);
+  for (Pixel p : onClipboard().pixels) ASSERT_EQ(p, 0u);  // not what a new bitmap holds
+  expectNothingLeft(1);
+}
+
 TEST_F(CaptureTest, ThePreviousContentsAreReplacedAndFreed) {
   clipboard.putForeign(kCfBitmap, gdi.makeBitmap(60, 40, 0x00FF0000));
   clipboard.putForeign(1, 0x777);  // and some text
@@ -104,7 +117,7 @@ TEST_F(CaptureTest, AClipboardHeldByAnotherProgramKeepsItsContents) {
 TEST_F(CaptureTest, FailedContextsOrBitmapsLeaveNothingBehind) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which ? "bitmap fails" : "contexts fail");
-    capture.emplace(gdi);
+    capture.emplace(gdi, screen);
     gdi.failCreateDC = which == 0;
     gdi.failCreateBitmap = which == 1;
     clipboard.putForeign(kCfBitmap, gdi.makeBitmap(60, 40, 0x00FF0000));

@@ -5,6 +5,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
+#include "platform/screen.h"
 
 namespace quelby {
 
@@ -16,7 +17,7 @@ namespace quelby {
 // ones. A context that could not be made is tried again on the next capture.
 class ScreenCapture {
  public:
-  explicit ScreenCapture(Gdi& gdi) : gdi_(gdi) {}
+  ScreenCapture(Gdi& gdi, const Screen& screen) : gdi_(gdi), screen_(screen) {}
   // Deletes the memory context, then the display context.
   ~ScreenCapture();
   ScreenCapture(const ScreenCapture&) = delete;
@@ -37,9 +38,13 @@ class ScreenCapture {
   // True when both contexts exist (made now if they did not).
   bool haveContexts();
 
+  // True when the rectangle lies wholly on the screen.
+  bool onScreen(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const;
+
   Gdi& gdi_;
-  Handle screen_ = 0;  // display context for the whole screen
-  Handle memory_ = 0;  // memory context compatible with it
+  const Screen& screen_;
+  Handle display_ = 0;  // display context for the whole screen
+  Handle memory_ = 0;   // memory context compatible with it
 };
 
 // A picture the clipboard holds: its format and the clipboard's handle.

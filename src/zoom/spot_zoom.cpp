@@ -50,7 +50,7 @@ void SpotZoom::wire(Form& form) { form.setTimerHandler("tmrZoom", [this] { tmrZo
 void SpotZoom::onLoad() {
   paintWidth_ = zoomPaintWidth(services_.screen->twipsPerPixelX());
   paintHeight_ = zoomPaintHeight(services_.screen->twipsPerPixelY());
-  capture_.emplace(*services_.gdi);
+  capture_.emplace(*services_.gdi, *services_.screen);
 }
 
 void SpotZoom::onUnload() { capture_.reset(); }

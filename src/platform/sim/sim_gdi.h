@@ -57,6 +57,8 @@ class SimGdi : public Gdi {
   // Failure switches for the next calls.
   bool failCreateDC = false;
   bool failCreateBitmap = false;
+  bool failBitBlt = false;
+  int patBlts = 0;
 
   // A bitmap made by a test (as another program would), not counted as the program's.
   Handle makeBitmap(int width, int height, Pixel colour);

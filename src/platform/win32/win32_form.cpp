@@ -729,8 +729,8 @@ void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle pictu
                                  float heightTwips) {
   ControlWindow* cw = byControl(control);
   if (destroyed_ || !cw || !cw->hwnd) return;
-  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
-                    ui_.screen().twipsPerPixelY());
+  ui_.picturePainter().paintTwips(cw->hwnd, format, picture, widthTwips, heightTwips,
+                                  ui_.screen().twipsPerPixelX(), ui_.screen().twipsPerPixelY());
 }
 
 TwipRect Win32FormPeer::outerRect() const {

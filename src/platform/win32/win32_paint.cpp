@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 namespace quelby::win32 {
 
 namespace {
@@ -24,30 +23,30 @@ class WindowDc {
   HDC dc_;
 };
 
-// A memory context with `bitmap` selected while this lives; the bitmap is
-// the clipboard's and is only read.
-class BitmapSource {
+// `bitmap` selected into a memory context while this lives; the bitmap is
+// the clipboard's and is only read, and it is selected nowhere afterwards.
+class Selected {
  public:
-  BitmapSource(HDC compatible, HBITMAP bitmap) : dc_(CreateCompatibleDC(compatible)) {
-    if (dc_) previous_ = SelectObject(dc_, bitmap);
+  Selected(HDC memory, HBITMAP bitmap) : memory_(memory), previous_(SelectObject(memory, bitmap)) {}
+  ~Selected() {
+    if (ok()) SelectObject(memory_, previous_);
   }
-  ~BitmapSource() {
-    if (!dc_) return;
-    if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
-    DeleteDC(dc_);
-  }
-  BitmapSource(const BitmapSource&) = delete;
-  BitmapSource& operator=(const BitmapSource&) = delete;
-  HDC get() const { return previous_ && previous_ != HGDI_ERROR ? dc_ : nullptr; }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+  bool ok() const { return previous_ && previous_ != HGDI_ERROR; }
 
  private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
+  HDC memory_;
+  HGDIOBJ previous_;
 };
 
 }  // namespace
 
-bool paintPicture(HWND target, unsigned format, Handle picture, int width, int height) {
+PicturePainter::~PicturePainter() {
+  if (memory_) DeleteDC(memory_);
+}
+
+bool PicturePainter::paint(HWND target, unsigned format, Handle picture, int width, int height) {
   if (!target || !picture || width <= 0 || height <= 0) return false;
   WindowDc dc(target);
   if (!dc.get()) return false;
@@ -55,11 +54,13 @@ bool paintPicture(HWND target, unsigned format, Handle picture, int width, int h
     HBITMAP bitmap = reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(picture));
     BITMAP info{};
     if (!GetObjectW(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return false;
-    BitmapSource source(dc.get(), bitmap);
-    if (!source.get()) return false;
+    if (!memory_) memory_ = CreateCompatibleDC(nullptr);  // compatible with the screen
+    if (!memory_) return false;
+    Selected source(memory_, bitmap);
+    if (!source.ok()) return false;
     // Whole pixels only: every captured pixel becomes a block of its own colour.
     SetStretchBltMode(dc.get(), COLORONCOLOR);
-    return StretchBlt(dc.get(), 0, 0, width, height, source.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY) != 0;
+    return StretchBlt(dc.get(), 0, 0, width, height, memory_, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY) != 0;
   }
   if (format == CF_ENHMETAFILE) {
     const RECT frame{0, 0, width, height};
@@ -68,12 +69,12 @@ bool paintPicture(HWND target, unsigned format, Handle picture, int width, int h
   return false;
 }
 
-bool paintPictureTwips(HWND target, unsigned format, Handle picture, float widthTwips, float heightTwips,
-                       int twipsPerPixelX, int twipsPerPixelY) {
+bool PicturePainter::paintTwips(HWND target, unsigned format, Handle picture, float widthTwips, float heightTwips,
+                                int twipsPerPixelX, int twipsPerPixelY) {
   if (twipsPerPixelX <= 0 || twipsPerPixelY <= 0) return false;
   const int width = static_cast<int>(std::lround(widthTwips / static_cast<float>(twipsPerPixelX)));
   const int height = static_cast<int>(std::lround(heightTwips / static_cast<float>(twipsPerPixelY)));
-  return paintPicture(target, format, picture, width, height);
+  return paint(target, format, picture, width, height);
 }
 
 }  // namespace quelby::win32

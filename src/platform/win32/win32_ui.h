@@ -11,6 +11,7 @@
 
 #include "platform/form.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_screen.h"
 
 namespace quelby::win32 {
@@ -49,6 +50,8 @@ class Win32Ui : public Ui {
   static COLORREF resolve(Color color);
   HBRUSH brush(Color color);
   HFONT font(const FontLayout& layout);
+  // Paints the clipboard's pictures into picture areas.
+  PicturePainter& picturePainter() { return picturePainter_; }
 
   // Twips to pixels and back, at the system DPI.
   int toPixelsX(int twips) const;
@@ -77,6 +80,7 @@ class Win32Ui : public Ui {
   std::map<COLORREF, HBRUSH> brushes_;
   std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
   std::map<HWND, bool> dialogForms_;
+  PicturePainter picturePainter_;
   int cascadeStep_ = 0;
 };
 
