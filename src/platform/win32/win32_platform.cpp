@@ -5,7 +5,7 @@ namespace quelby::win32 {
 Win32Platform::Win32Platform(HINSTANCE instance) : screen_(std::make_unique<Win32Screen>()), gdi_(*screen_) {
   loop_ = std::make_unique<Win32Loop>(instance);
   ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
-  shell_ = std::make_unique<Win32Shell>(*ui_);
+  shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
 
   services.loop = loop_.get();
   services.screen = screen_.get();

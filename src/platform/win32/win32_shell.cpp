@@ -38,17 +38,17 @@ bool Win32Shell::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
 
 void Win32Shell::setTaskVisible(bool visible) {
   taskVisible_ = visible;
-  HWND appWindow = ui_.appWindow();
+  if (!appWindow_) return;
   // The application window never shows; as a tool window with no title it is
   // not listed by task switchers that look at hidden owners. Forms that must
   // stay out of the taskbar are owned by it, so they have no button either.
-  LONG_PTR ex = GetWindowLongPtrW(appWindow, GWL_EXSTYLE);
+  LONG_PTR ex = GetWindowLongPtrW(appWindow_, GWL_EXSTYLE);
   if (visible)
     ex = (ex & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW)) | WS_EX_APPWINDOW;
   else
     ex = (ex & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW;
-  SetWindowLongPtrW(appWindow, GWL_EXSTYLE, ex);
-  SetWindowTextW(appWindow, visible ? L"Quelby" : L"");
+  SetWindowLongPtrW(appWindow_, GWL_EXSTYLE, ex);
+  SetWindowTextW(appWindow_, visible ? L"Quelby" : L"");
 }
 
 }  // namespace quelby::win32

@@ -4,20 +4,20 @@
 #include <windows.h>
 
 #include "platform/shell.h"
-#include "platform/win32/win32_ui.h"
 
 namespace quelby::win32 {
 
 class Win32Shell : public Shell {
  public:
-  // `ui`'s hidden application window stands for the program in the task list.
-  explicit Win32Shell(Win32Ui& ui) : ui_(ui) {}
+  // `appWindow`: the program's hidden owner window, which stands for the
+  // application in the task list.
+  explicit Win32Shell(HWND appWindow) : appWindow_(appWindow) {}
   bool notifyIcon(std::uint32_t message, const NotifyRec& rec) override;
   void setTaskVisible(bool visible) override;
   bool taskVisible() const { return taskVisible_; }
 
  private:
-  Win32Ui& ui_;
+  HWND appWindow_;
   bool taskVisible_ = true;
 };
 

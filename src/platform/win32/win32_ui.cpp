@@ -57,6 +57,12 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
 
+  // The application window: never shown; owner of every form that has no
+  // taskbar button of its own.
+  appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               instance_, this);
+  if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
+
   // Sent to every top-level window when the shell (re)starts; tray icons
   // must be added again then.
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -95,15 +101,6 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 std::unique_ptr<FormPeer> Win32Ui::createPeer(Form& form) { return std::make_unique<Win32FormPeer>(*this, form); }
-
-HWND Win32Ui::appWindow() {
-  if (!appWindow_) {
-    appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                 nullptr, instance_, this);
-    if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
-  }
-  return appWindow_;
-}
 
 COLORREF Win32Ui::resolve(Color color) {
   if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFu));

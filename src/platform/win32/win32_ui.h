@@ -36,11 +36,8 @@ class Win32Ui : public Ui {
   HINSTANCE instance() const { return instance_; }
   Win32Loop& loop() { return loop_; }
   const Win32Screen& screen() const { return screen_; }
-  // The hidden application window: owner of the forms that have no taskbar
-  // button, and the program's stand-in in the task list. It is made when
-  // first asked for, which at start is after the tray icon is up (a hidden
-  // window is not needed before); throws when it cannot be made.
-  HWND appWindow();
+  // The hidden application window: owner of the forms that have no taskbar button.
+  HWND appWindow() const { return appWindow_; }
   // The program's icon (shared: never destroyed).
   HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
