@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_results.h"
 #include "driver/config.h"
 #include "driver/files.h"
 #include "driver/process.h"
@@ -34,6 +35,8 @@
 #include "processor_time.h"
 
 using namespace quelby::e2e;
+using quelby::bench::median;
+using quelby::bench::result;
 
 namespace {
 
@@ -85,26 +88,16 @@ class Event {
   HANDLE handle_;
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void result(const char* name, double value) { std::printf("RESULT %s %.3f\n", name, value); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   try {
     ScratchDir scratch("KeystrokeBench");
-    AppProcess app(quelbyExe(), scratch.path());
-    FormMap main = FormMap::wait("frmMain", app.pid());
-    TargetWindow target("Bench Target");
-    target.activate();
-    main.click("cmdTool", 1);
-    FormMap pass = FormMap::wait("PasswordWindow", app.pid());
+    PasswordWindowOpen session(scratch.path());
+    AppProcess& app = session.app;
+    TargetWindow& target = session.target;
+    const FormMap& pass = session.pass;
     addEntry(pass, app.pid(), 0, "Bench", kStandard.logIn, kStandard.password, [] {});
     addEntry(pass, app.pid(), 1, "Bench long", kLong.logIn, kLong.password, [] {});
     HANDLE program = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());

@@ -28,12 +28,10 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   try {
     ScratchDir scratch("PasswordBench");
-    AppProcess app(quelbyExe(), scratch.path());
-    FormMap main = FormMap::wait("frmMain", app.pid());
-    TargetWindow target("Bench Target");
-    target.activate();
-    main.click("cmdTool", 1);
-    FormMap pass = FormMap::wait("PasswordWindow", app.pid());
+    PasswordWindowOpen session(scratch.path());
+    AppProcess& app = session.app;
+    TargetWindow& target = session.target;
+    const FormMap& pass = session.pass;
     const std::string password = "Bench-Password-1234";
     addEntry(pass, app.pid(), 0, "Bench", "bench.user", password, [] {});
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());

@@ -26,20 +26,15 @@
 #include "driver/files.h"
 #include "driver/process.h"
 #include "driver/tray.h"
+#include "bench_results.h"
 #include "password_steps.h"
 #include "processor_time.h"
 
 using namespace quelby::e2e;
+using quelby::bench::median;
+using quelby::bench::result;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void result(const std::string& name, double value) { std::printf("RESULT %s %.3f\n", name.c_str(), value); }
 
 void runs(const std::string& what, const std::vector<double>& values, const char* unit) {
   std::printf("%s:", what.c_str());

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_results.h"
 #include "driver/config.h"
 #include "driver/files.h"
 #include "driver/process.h"
@@ -54,22 +55,9 @@ Sample startOnce(const std::string& exe, const std::string& caption, const Scrat
 
 // CreateProcess until the empty program has ended, in seconds.
 double startEmptyOnce(const std::string& exe, const ScratchDir& scratch) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION info{};
-  std::wstring commandLine = L"\"" + wide(exe) + L"\"";
-  const double start = now();
-  if (!::CreateProcessW(wide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        wide(scratch.path()).c_str(), &startup, &info))
-    fail(lastError("CreateProcess(" + exe + ")"));
-  const DWORD waited = ::WaitForSingleObject(info.hProcess, 20000);
-  const double spent = now() - start;
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  if (waited != WAIT_OBJECT_0) fail(exe + " did not end within 20 s");
-  return spent;
+  AppProcess app(exe, scratch.path());
+  if (!app.waitExit(20)) fail(exe + " did not end within 20 s");
+  return now() - app.startedAt();
 }
 
 // A program of this build next to this one.
@@ -81,16 +69,11 @@ std::string besideThis(const std::string& name) {
   return self.substr(0, self.find_last_of("\\/") + 1) + name;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 void report(const char* what, const char* name, const std::vector<double>& seconds) {
   std::printf("%-34s warm (ms):", what);
   for (double s : seconds) std::printf(" %.1f", s * 1000);
-  std::printf("\nRESULT %s %.3f\n", name, median(seconds) * 1000);
+  std::printf("\n");
+  quelby::bench::result(name, quelby::bench::median(seconds) * 1000);
 }
 
 }  // namespace

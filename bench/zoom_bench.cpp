@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_loop.h"
+#include "bench_results.h"
 #include "platform/form.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
@@ -32,7 +33,9 @@
 #include "zoom/zoom_geometry.h"
 
 using namespace quelby;
+using quelby::bench::median;
 using quelby::bench::pump;
+using quelby::bench::result;
 using quelby::bench::seconds;
 
 namespace {
@@ -150,11 +153,6 @@ struct Floor {
   }
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -198,7 +196,8 @@ int main() {
               "%.1f us\n",
               base * 1e6);
   std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.30)\n", tick * 1e6, tick / base);
-  std::printf("RESULT zoom_floor_us %.3f\nRESULT zoom_tick_us %.3f\n", base * 1e6, tick * 1e6);
+  result("zoom_floor_us", base * 1e6);
+  result("zoom_tick_us", tick * 1e6);
 
   // GDI objects held before and after 1000 ticks, with the pointer moving
   // about: along the right and bottom edges (capture partly off the screen)
@@ -217,12 +216,13 @@ int main() {
   thousandTicks();
   const auto after = gdiObjectList();
   std::printf("GDI objects before 1000 ticks: %zu  after: %zu  (target: equal)\n", before.size(), after.size());
-  std::printf("RESULT gdi_before %zu\nRESULT gdi_after %zu\n", before.size(), after.size());
+  result("gdi_before", static_cast<double>(before.size()));
+  result("gdi_after", static_cast<double>(after.size()));
   printNew(before, after);
   thousandTicks();
   const auto again = gdiObjectList();
   std::printf("GDI objects after 1000 more ticks: %zu\n", again.size());
-  std::printf("RESULT gdi_again %zu\n", again.size());
+  result("gdi_again", static_cast<double>(again.size()));
   printNew(after, again);
   spotZoom.unload();
   pump();
