@@ -6,6 +6,7 @@
 // clears it again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,14 +56,21 @@ class NotesE2E : public QuelbyTest {
     return navi;
   }
   // The window's outer bottom-right corner lies 700 twips (at 15 twips a
-  // pixel, 46.7 pixels) from the screen's right and bottom edges.
+  // pixel, 46.7 pixels) from the screen's right and bottom edges. The
+  // program puts the window on top and then moves it, two steps another
+  // process can see apart, so a moment is allowed for the move.
   void expectAtBottomRight(HWND window) {
-    const RECT r = windowRect(window);
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     const HDC dc = ::GetDC(nullptr);
     const double pixelsX = 700.0 * ::GetDeviceCaps(dc, LOGPIXELSX) / 1440.0;
     const double pixelsY = 700.0 * ::GetDeviceCaps(dc, LOGPIXELSY) / 1440.0;
     ::ReleaseDC(nullptr, dc);
+    auto there = [&] {
+      const RECT at = windowRect(window);
+      return std::abs(screenWidth - at.right - pixelsX) <= 2.0 && std::abs(screenHeight - at.bottom - pixelsY) <= 2.0;
+    };
+    for (const double until = now() + 2.0; !there() && now() < until;) pause(0.01);
+    const RECT r = windowRect(window);
     EXPECT_NEAR(screenWidth - r.right, pixelsX, 2.0) << "right edge at " << r.right << " of " << screenWidth;
     EXPECT_NEAR(screenHeight - r.bottom, pixelsY, 2.0) << "bottom edge at " << r.bottom << " of " << screenHeight;
   }
