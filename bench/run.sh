@@ -87,7 +87,7 @@ measure() {
   fi
 }
 
-measure start 300 "$WINE" build/win/bench/quelby_start_bench.exe 11
+measure start 300 "$WINE" build/win/bench/quelby_start_bench.exe 21
 measure session $((300 + idle)) "$WINE" build/win/bench/quelby_bench_session.exe 3 "$idle"
 measure password 300 "$WINE" build/win/quelby_bench_password.exe 5
 measure keystrokes 300 "$WINE" build/win/bench/quelby_bench_keystrokes.exe 5
