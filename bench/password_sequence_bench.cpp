@@ -14,20 +14,11 @@
 #include "driver/files.h"
 #include "driver/process.h"
 #include "password_steps.h"
-#include "unix_cpu.h"
+#include "processor_time.h"
 
 using namespace quelby::e2e;
 
 namespace {
-
-double cpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) fail(lastError("GetProcessTimes"));
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
-}
 
 struct Run {
   double wall, cpu, unixCpu, pause1, pause2, pause3, typing;
@@ -39,12 +30,10 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   try {
     ScratchDir scratch("PasswordBench");
-    AppProcess app(quelbyExe(), scratch.path());
-    FormMap main = FormMap::wait("frmMain", app.pid());
-    TargetWindow target("Bench Target");
-    target.activate();
-    main.click("cmdTool", 1);
-    FormMap pass = FormMap::wait("PasswordWindow", app.pid());
+    PasswordWindowOpen session(scratch.path());
+    AppProcess& app = session.app;
+    TargetWindow& target = session.target;
+    const FormMap& pass = session.pass;
     const std::string password = "Bench-Password-1234-abcdefghij-KLMNOPQRS";  // 40 characters
     addEntry(pass, app.pid(), 0, "Bench", "bench.user", password, [] {});
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());

@@ -64,14 +64,17 @@ def row(measure, value, floor="", rate=None, target="", ok=None, *, required=Tru
 
 
 # --- start to tray ------------------------------------------------------------------
-start = text("start.txt")
+start = results(text("start.txt"))
 session = results(text("session.txt"))
-empty = session.get("empty_start_ms")
-tray = find(r"start to tray icon\s+warm: .*median\s+([\d.]+) ms", start)
-window = find(r"start to main window\s+warm: .*median\s+([\d.]+) ms", start)
-row("Start to tray icon, warm", fmt(tray, "ms"), fmt(empty, "ms") + " (empty program, start to end)",
-    ratio(tray, empty), "< 300 ms", None if tray is None else tray < 300)
-row("Start to main window, warm", fmt(window, "ms"), fmt(empty, "ms"), ratio(window, empty))
+tray, floor_tray = start.get("start_tray_ms"), start.get("floor_tray_ms")
+window, floor_window = start.get("start_window_ms"), start.get("floor_window_ms")
+tray_ratio = ratio(tray, floor_tray)
+row("Start to tray icon, warm", fmt(tray, "ms"), fmt(floor_tray, "ms") + " (one window, one control, one tray icon)",
+    tray_ratio, "< 1.2 x floor, < 300 ms",
+    None if tray_ratio is None else tray_ratio < 1.2 and tray < 300)
+row("Start to main window, warm", fmt(window, "ms"), fmt(floor_window, "ms") + " (the same program, its window)",
+    ratio(window, floor_window))
+row("Start and end of an empty program (what starting any program costs)", fmt(start.get("empty_start_ms"), "ms"))
 
 # --- memory ----------------------------------------------------------------------------
 for stage, label in [("start", "after start"), ("password", "after one password sequence"),
@@ -82,18 +85,16 @@ for stage, label in [("start", "after start"), ("password", "after one password 
         "not measured" if ws is None or private is None else f"{ws / 1024:.1f} / {private / 1024:.1f} MiB")
 
 # --- zoom -------------------------------------------------------------------------------
-zoom = text("zoom.txt")
-zoom_floor = find(r"^floor \(120x80 screen copy \+ 240x160 stretched paint\): ([\d.]+) us", zoom)
-zoom_tick = find(r"tick: ([\d.]+) us\s+ratio tick/floor", zoom)
+zoom = results(text("zoom.txt"))
+zoom_floor, zoom_tick = zoom.get("zoom_floor_us"), zoom.get("zoom_tick_us")
 zoom_ratio = ratio(zoom_tick, zoom_floor)
-row("Zoom tick", fmt(zoom_tick, "µs"), fmt(zoom_floor, "µs") + " (120 x 80 copy + 240 x 160 stretch)", zoom_ratio,
-    "< 1.5 x floor", None if zoom_ratio is None else zoom_ratio < 1.5)
-gdi_before = find(r"GDI objects before 1000 ticks: (\d+)", zoom, cast=int)
-gdi_after = find(r"GDI objects before 1000 ticks: \d+\s+after: (\d+)", zoom, cast=int)
-gdi_again = find(r"GDI objects after 1000 more ticks: (\d+)", zoom, cast=int)
+row("Zoom tick", fmt(zoom_tick, "µs"),
+    fmt(zoom_floor, "µs") + " (pointer, new 120 x 80 bitmap from the screen, onto the clipboard, read back, "
+    "painted 240 x 160; contexts kept)", zoom_ratio, "< 1.3 x floor", None if zoom_ratio is None else zoom_ratio < 1.3)
+gdi_before, gdi_after, gdi_again = zoom.get("gdi_before"), zoom.get("gdi_after"), zoom.get("gdi_again")
 row("GDI objects before / after 1000 zoom ticks",
-    "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before} / {gdi_after}", "", None, "equal",
-    None if gdi_before is None or gdi_after is None else gdi_before == gdi_after)
+    "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before:.0f} / {gdi_after:.0f}", "", None,
+    "equal", None if gdi_before is None or gdi_after is None else gdi_before == gdi_after)
 row("GDI objects after 1000 more zoom ticks", fmt(gdi_again, "", 0), "", None, "equal to the line above",
     None if gdi_again is None or gdi_after is None else gdi_again == gdi_after, required=False)
 
@@ -114,10 +115,10 @@ with open(out / "notes_tick.dat", "w") as dat:
 idle = session.get("notes_idle_share_pct")
 idle_s = session.get("notes_idle_seconds")
 idle_kernel = session.get("notes_idle_kernel_share_pct")
-row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes)", fmt(idle, "%", 3), "", None,
-    "< 0.5 %", None if idle is None else idle < 0.5)
-row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the Unix kernel's account)", fmt(idle_kernel, "%", 3),
-    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5, required=False)
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the kernel's account)", fmt(idle_kernel, "%", 3),
+    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5)
+row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes: Wine's count, reads high)",
+    fmt(idle, "%", 3), required=False)
 
 # --- password ---------------------------------------------------------------------------
 password = text("password.txt")
@@ -132,13 +133,26 @@ for line in password.splitlines():
         pauses += [float(m.group(i)) for i in (6, 7, 8)]
 share = statistics.median(shares) if shares else None
 kernel_share = statistics.median(kernel_shares) if kernel_shares else None
-row("Processor share, one keystroke sequence (GetProcessTimes)", fmt(share, "%", 2), "", None, "< 2 %",
-    None if share is None else share < 2)
-row("Processor share, one keystroke sequence (the Unix kernel's account)", fmt(kernel_share, "%", 2), "", None,
-    "< 2 %", None if kernel_share is None else kernel_share < 2, required=False)
+row("Processor share, one keystroke sequence (the kernel's account)", fmt(kernel_share, "%", 2), "", None,
+    "< 2 %", None if kernel_share is None else kernel_share < 2)
+row("Processor share, one keystroke sequence (GetProcessTimes: Wine's count, reads high)", fmt(share, "%", 2),
+    required=False)
 row("Pauses of the sequence (shortest .. longest)",
     "not measured" if not pauses else f"{min(pauses):.3f} .. {max(pauses):.3f} s", "", None, "1.00 .. 1.05 s",
     None if not pauses else min(pauses) >= 1.0 and max(pauses) <= 1.05)
+
+keys = results(text("keystrokes.txt"))
+standard_keys = keys.get("keys_standard")
+floor_note = " (one character per SendInput, same wait)"
+for key, label, unit, primary in [
+        ("sequence_kernel_ms", "Processor time per keystroke sequence, {n} keys (the kernel's account)", "ms", True),
+        ("char_kernel_us", "Processor time per character of the sequence (the kernel's account)", "µs", True),
+        ("sequence_system_ms",
+         "Processor time per keystroke sequence, {n} keys (GetProcessTimes: Wine's count, reads high)", "ms", False),
+        ("char_system_us", "Processor time per character (GetProcessTimes: Wine's count, reads high)", "µs", False)]:
+    value, floor_value = keys.get(key), keys.get("floor_" + key)
+    row(label.format(n=f"{standard_keys:.0f}" if standard_keys else "?"), fmt(value, unit),
+        fmt(floor_value, unit) + floor_note, ratio(value, floor_value), required=primary)
 
 # --- store ------------------------------------------------------------------------------
 store = {}
@@ -180,9 +194,13 @@ with open(out / "results.md", "w") as md:
     md.write("|" + "|".join("---" for _ in header) + "|\n")
     for r in rows:
         md.write("| " + " | ".join(c.replace("|", "\\|") for c in r) + " |\n")
-    md.write("\nProcessor shares: under Wine, GetProcessTimes on another process reads several times what the\n"
-             "kernel ran it (compare its rows with the kernel's account of the same process, from\n"
-             "/proc/<pid>/task/*/schedstat); the kernel's account is the figure comparable with Windows.\n")
+    md.write("\nProcessor time: under Wine, GetProcessTimes on another process reads several times what the\n"
+             "kernel ran it, and in steps of 10 ms; the kernel's account of the same process (from\n"
+             "/proc/<pid>/task/*/schedstat) is the primary figure, the one comparable with Windows, and\n"
+             "carries the targets. Per character: the long entry's sequence less the standard one's,\n"
+             "divided by the difference in keys, so what every sequence spends once drops out.\n"
+             "Floors do the same observable work in the fewest calls and are measured in the same run,\n"
+             "in turns with the program.\n")
     md.write("\n![Notes tick against the number of windows](notes_tick.png)\n")
 
 if missing:

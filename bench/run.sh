@@ -8,11 +8,14 @@
 # programs in build/win), starts a private Wine desktop (scripts/wine-env.sh)
 # and runs, one after another:
 #
-#   quelby_start_bench   start to tray icon and to main window, warm
-#   quelby_bench_session the empty program's start (the floor), working set
-#                        and private bytes after start and after each tool,
-#                        the notes window's idle processor share
+#   quelby_start_bench   start to tray icon and to main window, warm, against
+#                        the start floor (one window, one control, one tray
+#                        icon) and an empty program
+#   quelby_bench_session working set and private bytes after start and after
+#                        each tool, the notes window's idle processor share
 #   quelby_bench_password processor share and pauses of a keystroke sequence
+#   quelby_bench_keystrokes processor time per sequence and per character
+#                        against the keystroke floor
 #   zoom_bench           the zoom tick against its floor, GDI objects
 #   notes_bench          the notes tick against the bare window walk
 #   quelby_bench_store   load and save of a full list table (host)
@@ -42,8 +45,9 @@ cmake --build build/bench-host --target quelby_bench_store -j "$jobs" >"$raw/hos
   { tail -n 30 "$raw/host-build.log"; exit 1; }
 [[ -f build/win/build.ninja ]] || cmake --preset win >"$raw/win-configure.log" 2>&1 ||
   { cat "$raw/win-configure.log"; exit 1; }
-cmake --build build/win -j "$jobs" --target quelby quelby_start_bench quelby_bench_password quelby_bench_session \
-  quelby_bench_empty zoom_bench notes_bench >"$raw/win-build.log" 2>&1 ||
+cmake --build build/win -j "$jobs" --target quelby quelby_start_bench quelby_start_floor quelby_bench_empty \
+  quelby_bench_password quelby_bench_keystrokes quelby_keystroke_floor quelby_bench_session zoom_bench notes_bench \
+  >"$raw/win-build.log" 2>&1 ||
   { tail -n 30 "$raw/win-build.log"; exit 1; }
 
 # shellcheck source=scripts/wine-env.sh
@@ -57,7 +61,8 @@ export QUELBY_E2E_OUT="$out/scratch"
   echo "System: $(. /etc/os-release && echo "$PRETTY_NAME"), $(uname -sr)"
   echo "Wine: $("$WINE" --version 2>/dev/null), virtual display $DISPLAY (Xvfb 1280x800x24)"
   echo "Compiler: $(x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n 1 || true); host $(g++ --version | head -n 1)"
-  echo "Run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  echo "Run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)," \
+    "load average $(cut -d ' ' -f 1-3 /proc/loadavg) at the start"
 } >"$raw/machine.txt"
 
 # Wine itself starts once before the measured starts, as on a running desktop.
@@ -82,9 +87,10 @@ measure() {
   fi
 }
 
-measure start 300 "$WINE" build/win/e2e/quelby_start_bench.exe 11
+measure start 300 "$WINE" build/win/bench/quelby_start_bench.exe 21
 measure session $((300 + idle)) "$WINE" build/win/bench/quelby_bench_session.exe 3 "$idle"
 measure password 300 "$WINE" build/win/quelby_bench_password.exe 5
+measure keystrokes 300 "$WINE" build/win/bench/quelby_bench_keystrokes.exe 5
 measure zoom 300 "$WINE" build/win/bench/zoom_bench.exe
 measure notes 300 "$WINE" build/win/bench/notes_bench.exe 0 20 50 100 200
 echo "bench: store ..."

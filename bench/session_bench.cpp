@@ -1,15 +1,13 @@
 // Measurements of the real quelby.exe from a driver process (run under Wine
 // by bench/run.sh):
 //
-//   - the floor of the start-to-tray figure: starting and ending an empty
-//     Win32 program (quelby_bench_empty.exe), CreateProcess to its end;
 //   - working set and private bytes after start and after one use of each
 //     tool (password typer, zoom, notes): the working set from
 //     GetProcessMemoryInfo, the private bytes as the committed private
 //     memory of the process's address space (VirtualQueryEx; Wine's
 //     PrivateUsage reads 0 for another process);
 //   - the processor share while the notes window runs idle (GetProcessTimes,
-//     and under Wine the Unix kernel's account too, unix_cpu.h).
+//     and under Wine the Unix kernel's account too, processor_time.h).
 //
 //   quelby_bench_session.exe [runs] [idle seconds]
 //
@@ -28,54 +26,20 @@
 #include "driver/files.h"
 #include "driver/process.h"
 #include "driver/tray.h"
+#include "bench_results.h"
 #include "password_steps.h"
-#include "unix_cpu.h"
+#include "processor_time.h"
 
 using namespace quelby::e2e;
+using quelby::bench::median;
+using quelby::bench::result;
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void result(const std::string& name, double value) { std::printf("RESULT %s %.3f\n", name.c_str(), value); }
 
 void runs(const std::string& what, const std::vector<double>& values, const char* unit) {
   std::printf("%s:", what.c_str());
   for (double v : values) std::printf(" %.1f", v);
   std::printf(" %s\n", unit);
-}
-
-// The empty program next to this one.
-std::string emptyExe() {
-  wchar_t path[MAX_PATH];
-  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) fail(lastError("GetModuleFileName"));
-  std::wstring p(path, n);
-  p = p.substr(0, p.find_last_of(L"\\/") + 1) + L"quelby_bench_empty.exe";
-  return std::string(p.begin(), p.end());
-}
-
-// CreateProcess to the end of the empty program, in seconds.
-double startEmptyOnce(const std::string& exe, const std::string& dir) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION info{};
-  std::string commandLine = "\"" + exe + "\"";
-  const double start = now();
-  if (!::CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &startup,
-                        &info))
-    fail(lastError("CreateProcess(" + exe + ")"));
-  ::WaitForSingleObject(info.hProcess, 20000);
-  const double spent = now() - start;
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  return spent;
 }
 
 struct Memory {
@@ -98,15 +62,6 @@ Memory memoryOf(HANDLE process) {
     }
   }
   return {counters.WorkingSetSize / 1024.0, privateBytes / 1024.0};
-}
-
-double cpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) fail(lastError("GetProcessTimes"));
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
 }
 
 // The points at which memory is read, in order.
@@ -200,17 +155,6 @@ int main(int argc, char** argv) {
   const int runCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const double idleSeconds = argc > 2 ? std::max(0.0, std::atof(argv[2])) : 60.0;
   try {
-    // The floor: an empty program, started once to warm the caches.
-    {
-      ScratchDir scratch("EmptyStart");
-      const std::string exe = windowsPath(emptyExe());
-      startEmptyOnce(exe, scratch.path());
-      std::vector<double> times;
-      for (int i = 0; i < 15; ++i) times.push_back(1000 * startEmptyOnce(exe, scratch.path()));
-      runs("empty program start to end (ms)", times, "ms");
-      result("empty_start_ms", median(times));
-    }
-
     std::vector<double> memory[kStageCount][2];
     std::vector<double> idle;
     double idleWhole = 0, idleKernel = -1;

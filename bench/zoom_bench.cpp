@@ -1,12 +1,18 @@
 // Benchmark of the spot zoom's tick on the real platform (run under Wine or
-// Windows): the cost of one tick against the floor measured in the same run
-// (one 120 x 80 screen copy plus one 240 x 160 stretched paint, with the
-// contexts made once), and the GDI objects the process holds before and
-// after 1000 ticks.
+// Windows): the cost of one tick against its floor measured in the same run,
+// and the GDI objects the process holds before and after 1000 ticks.
+//
+// The floor does the tick's observable work in the fewest calls: it reads
+// the pointer, fills a new 120 x 80 bitmap from the screen, sets it on the
+// clipboard, reads it back and paints it stretched to 240 x 160 into the
+// zoom's own picture area, with every context made once (nothing outside
+// the program can tell kept contexts from new ones). The pointer stands
+// still, so the tick's move of its window changes nothing, as in the floor.
 //
 // The tick is SpotZoom's own, on the Win32 platform of quelby.exe, run back
-// to back with the window's timer stopped. A copy of its sequence on a plain
-// window of the same size, timed step by step, shows where the time goes.
+// to back with the window's timer stopped, in turns with the floor. A copy
+// of its sequence on a plain window of the same size, timed step by step,
+// shows where the time goes.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,19 +21,21 @@
 #include <vector>
 
 #include "bench_loop.h"
+#include "bench_results.h"
 #include "platform/form.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_platform.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
-#include "zoom/gdi_owners.h"
 #include "zoom/spot_zoom.h"
 #include "zoom/screen_capture.h"
 #include "zoom/zoom_geometry.h"
 
 using namespace quelby;
+using quelby::bench::median;
 using quelby::bench::pump;
+using quelby::bench::result;
 using quelby::bench::seconds;
 
 namespace {
@@ -65,8 +73,11 @@ struct ZoomSteps {
   float paintWidth = 0, paintHeight = 0;
   CursorPoint point;
   std::int16_t edgeCounter = 0;
-  win32::Win32Gdi gdi;
+  win32::Win32Screen screen;
+  win32::Win32Gdi gdi{screen};
   win32::Win32Clipboard clipboard;
+  ScreenCapture capture{gdi, screen};
+  win32::PicturePainter painter;
 
   void tick() {
     const double t0 = seconds();
@@ -83,15 +94,16 @@ struct ZoomSteps {
     pump();
     const double t2 = seconds();
     const Handle owner = reinterpret_cast<std::uintptr_t>(window);
-    captureScreenToClipboard(gdi, clipboard, owner, plan.capture.left, plan.capture.top, plan.capture.right,
-                      plan.capture.bottom);
-    const double t3 = seconds();
+    double t3 = 0;
     {
-      ClipboardSession session(clipboard, owner);
-      const ClipboardPicture pic = session.isOpen() ? clipboardPicture(clipboard) : ClipboardPicture{};
+      ClipboardSession session(clipboard);
+      capture.toClipboard(session, owner, plan.capture.left, plan.capture.top, plan.capture.right,
+                          plan.capture.bottom);
+      t3 = seconds();
+      const ClipboardPicture pic = session.open(owner) ? clipboardPicture(clipboard) : ClipboardPicture{};
       if (pic.format)
-        win32::paintPictureTwips(picture, pic.format, pic.handle, paintWidth, paintHeight, metrics.twipsPerPixelX,
-                                 metrics.twipsPerPixelY);
+        painter.paintTwips(picture, pic.format, pic.handle, paintWidth, paintHeight, metrics.twipsPerPixelX,
+                           metrics.twipsPerPixelY);
       GdiFlush();
     }
     const double t4 = seconds();
@@ -103,37 +115,43 @@ struct ZoomSteps {
   }
 };
 
+// The floor of the tick: the same observable work in the fewest calls.
 struct Floor {
   HDC screen = nullptr, memory = nullptr, target = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ previous = nullptr;
-  HWND picture = nullptr;
-  Floor(HWND pic) : picture(pic) {
+  HWND owner = nullptr, picture = nullptr;
+  Floor(HWND window, HWND pic) : owner(window), picture(pic) {
     screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     memory = CreateCompatibleDC(screen);
-    bitmap = CreateCompatibleBitmap(screen, 120, 80);
-    previous = SelectObject(memory, bitmap);
     target = GetDC(picture);
     SetStretchBltMode(target, COLORONCOLOR);
   }
   ~Floor() {
     ReleaseDC(picture, target);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
     DeleteDC(memory);
     DeleteDC(screen);
   }
-  void run(int x, int y) {
-    BitBlt(memory, 0, 0, 120, 80, screen, x - 35, y - 20, SRCCOPY);
-    StretchBlt(target, 0, 0, 240, 160, memory, 0, 0, 120, 80, SRCCOPY);
+  void run() {
+    POINT p;
+    GetCursorPos(&p);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 80);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, 120, 80, screen, p.x - 35, p.y - 20, SRCCOPY);
+    SelectObject(memory, previous);
+    if (!OpenClipboard(owner)) {
+      DeleteObject(bitmap);
+      return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_BITMAP, bitmap)) DeleteObject(bitmap);
+    if (HGDIOBJ shown = GetClipboardData(CF_BITMAP)) {
+      previous = SelectObject(memory, shown);
+      StretchBlt(target, 0, 0, 240, 160, memory, 0, 0, 120, 80, SRCCOPY);
+      SelectObject(memory, previous);
+    }
+    CloseClipboard();
     GdiFlush();
   }
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -158,14 +176,14 @@ int main() {
   const int px = 400, py = 300;
   SetCursorPos(px, py);
   for (int i = 0; i < 20; ++i) spotZoom.tmrZoom_Timer();  // warm up; the clipboard now holds a capture
-  Floor floor(picture);
-  for (int i = 0; i < 20; ++i) floor.run(px, py);
+  Floor floor(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(form.handle())), picture);
+  for (int i = 0; i < 20; ++i) floor.run();
 
   constexpr int kRounds = 15, kPerRound = 100;
   std::vector<double> tickTimes, floorTimes;
   for (int round = 0; round < kRounds; ++round) {
     const double t0 = seconds();
-    for (int i = 0; i < kPerRound; ++i) floor.run(px, py);
+    for (int i = 0; i < kPerRound; ++i) floor.run();
     const double t1 = seconds();
     for (int i = 0; i < kPerRound; ++i) spotZoom.tmrZoom_Timer();
     const double t2 = seconds();
@@ -174,8 +192,12 @@ int main() {
   }
   const double tick = median(tickTimes), base = median(floorTimes);
   std::printf("dpi %d x %d (%d x %d twips per pixel)\n", dpiX, dpiY, tx, ty);
-  std::printf("floor (120x80 screen copy + 240x160 stretched paint): %.1f us\n", base * 1e6);
-  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.50)\n", tick * 1e6, tick / base);
+  std::printf("floor (pointer, new 120x80 bitmap from the screen, onto the clipboard, read back, painted 240x160): "
+              "%.1f us\n",
+              base * 1e6);
+  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.30)\n", tick * 1e6, tick / base);
+  result("zoom_floor_us", base * 1e6);
+  result("zoom_tick_us", tick * 1e6);
 
   // GDI objects held before and after 1000 ticks, with the pointer moving
   // about: along the right and bottom edges (capture partly off the screen)
@@ -194,10 +216,13 @@ int main() {
   thousandTicks();
   const auto after = gdiObjectList();
   std::printf("GDI objects before 1000 ticks: %zu  after: %zu  (target: equal)\n", before.size(), after.size());
+  result("gdi_before", static_cast<double>(before.size()));
+  result("gdi_after", static_cast<double>(after.size()));
   printNew(before, after);
   thousandTicks();
   const auto again = gdiObjectList();
   std::printf("GDI objects after 1000 more ticks: %zu\n", again.size());
+  result("gdi_again", static_cast<double>(again.size()));
   printNew(after, again);
   spotZoom.unload();
   pump();

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/config.h"
 #include "driver/failure.h"
 #include "driver/form_map.h"
 #include "driver/message_box.h"
+#include "driver/process.h"
 #include "driver/target_window.h"
 #include "driver/unix_tools.h"
 #include "driver/wait.h"
@@ -32,6 +34,26 @@ inline bool hasKeyDown(const TargetWindow& target, unsigned vk) {
   return std::any_of(target.events().begin(), target.events().end(),
                      [&](const KeyEvent& e) { return e.kind == KeyEvent::KeyDown && e.code == vk; });
 }
+
+// quelby.exe started in the folder `dir`, with a target window for its keys
+// (in front when the password window opened) and its password window opened
+// from the launcher.
+struct PasswordWindowOpen {
+  explicit PasswordWindowOpen(const std::string& dir, const std::string& targetCaption = "Bench Target")
+      : app(quelbyExe(), dir), main(FormMap::wait("frmMain", app.pid())), target(targetCaption), pass(open()) {}
+
+  AppProcess app;
+  FormMap main;
+  TargetWindow target;
+  FormMap pass;
+
+ private:
+  FormMap open() {
+    target.activate();
+    main.click("cmdTool", 1);
+    return FormMap::wait("PasswordWindow", app.pid());
+  }
+};
 
 // Opens the set-up editor, steps `stepsForward` entries on, fills in the
 // entry and saves it with Yes. `beforeSave` runs with the texts filled in.

@@ -13,7 +13,7 @@
 #include "driver/system_state.h"
 #include "platform/win32/win32_gdi.h"
 #include "platform/win32/win32_paint.h"
-#include "zoom/gdi_owners.h"
+#include "platform/win32/win32_screen.h"
 #include "zoom/screen_capture.h"
 
 using namespace quelby;
@@ -66,6 +66,11 @@ class ZoomPlatform : public ::testing::Test {
     pump();
   }
   Handle owner() const { return reinterpret_cast<std::uintptr_t>(zoomWindow); }
+  // One capture onto the clipboard, which is closed again afterwards.
+  void captureToClipboard(int left, int top, int right, int bottom) {
+    ClipboardSession session(clipboard);
+    capture.toClipboard(session, owner(), left, top, right, bottom);
+  }
   // The clipboard's bitmap: its size and pixels.
   std::vector<std::uint32_t> clipboardBitmap(int& w, int& h) {
     EXPECT_TRUE(OpenClipboard(zoomWindow));
@@ -82,12 +87,15 @@ class ZoomPlatform : public ::testing::Test {
 
   int screenW = 0, screenH = 0;
   HWND patternWindow = nullptr, zoomWindow = nullptr, picture = nullptr;
-  win32::Win32Gdi gdi;
+  win32::Win32Screen screen;
+  win32::Win32Gdi gdi{screen};
   win32::Win32Clipboard clipboard;
+  ScreenCapture capture{gdi, screen};
+  win32::PicturePainter painter;
 };
 
 TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
-  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureToClipboard(365, 280, 485, 360);
   int w = 0, h = 0;
   const auto pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
@@ -105,7 +113,7 @@ TEST_F(ZoomPlatform, TheClipboardHoldsTheScreenRectangleExactly) {
 
 TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
   const int left = screenW - 65, top = screenH - 30;
-  captureScreenToClipboard(gdi, clipboard, owner(), left, top, left + 120, top + 80);
+  captureToClipboard(left, top, left + 120, top + 80);
   int w = 0, h = 0;
   auto pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
@@ -115,20 +123,20 @@ TEST_F(ZoomPlatform, PixelsOffTheScreenAreBlack) {
       const bool on = left + x < screenW && top + y < screenH;
       ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 120 + x], on ? patternColor(left + x, top + y) : 0u) << x << "," << y;
     }
-  captureScreenToClipboard(gdi, clipboard, owner(), -235, 280, -115, 360);  // a hiding tick's box
+  captureToClipboard(-235, 280, -115, 360);  // a hiding tick's box
   pixels = clipboardBitmap(w, h);
   ASSERT_EQ(w, 120);
   for (auto p : pixels) ASSERT_EQ(p, 0u);
 }
 
 TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
-  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureToClipboard(365, 280, 485, 360);
   {
     ClipboardSession session(clipboard, owner());
     ASSERT_TRUE(session.isOpen());
     const ClipboardPicture pic = clipboardPicture(clipboard);
     ASSERT_EQ(pic.format, kCfBitmap);
-    ASSERT_TRUE(win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15));
+    ASSERT_TRUE(painter.paintTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15));
   }
   GdiFlush();
   // Let the window system show what was drawn before reading the screen.
@@ -151,10 +159,11 @@ TEST_F(ZoomPlatform, ThePaintedPictureShowsEveryPixelDoubled) {
 TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
   auto round = [&](int i) {
     const int x = 40 + (i * 37) % (screenW - 40), y = 20 + (i * 53) % (screenH - 20);
-    captureScreenToClipboard(gdi, clipboard, owner(), x - 35, y - 20, x + 85, y + 60);
-    ClipboardSession session(clipboard, owner());
-    const ClipboardPicture pic = clipboardPicture(clipboard);
-    if (pic.format) win32::paintPictureTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
+    // As the tick does it: the capture and its read-back in one opening.
+    ClipboardSession session(clipboard);
+    capture.toClipboard(session, owner(), x - 35, y - 20, x + 85, y + 60);
+    const ClipboardPicture pic = session.isOpen() ? clipboardPicture(clipboard) : ClipboardPicture{};
+    if (pic.format) painter.paintTwips(picture, pic.format, pic.handle, 3600, 2400, 15, 15);
   };
   for (int i = 0; i < 20; ++i) round(i);
   const int before = countOwnGdiObjects();
@@ -162,8 +171,22 @@ TEST_F(ZoomPlatform, AThousandCapturesAndPaintsLeaveNoGdiObjectBehind) {
   EXPECT_EQ(countOwnGdiObjects(), before);
 }
 
+TEST_F(ZoomPlatform, TheContextsOfACaptureGoWhenItEnds) {
+  captureToClipboard(365, 280, 485, 360);  // the clipboard holds a capture from here on
+  const int before = countOwnGdiObjects();
+  {
+    ScreenCapture another(gdi, screen);
+    for (int i = 0; i < 10; ++i) {
+      ClipboardSession session(clipboard);
+      another.toClipboard(session, owner(), 365 + i, 280, 485 + i, 360);
+    }
+    EXPECT_GT(countOwnGdiObjects(), before);  // its two contexts
+  }
+  EXPECT_EQ(countOwnGdiObjects(), before);
+}
+
 TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeaks) {
-  captureScreenToClipboard(gdi, clipboard, owner(), 365, 280, 485, 360);
+  captureToClipboard(365, 280, 485, 360);
   const int before = countOwnGdiObjects();
   // Another thread holds the clipboard open meanwhile, as another program would.
   HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -177,7 +200,7 @@ TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeak
   WaitForSingleObject(opened, 10000);
   ASSERT_TRUE(heldOpen);
   EXPECT_FALSE(clipboard.openClipboard(owner()));
-  captureScreenToClipboard(gdi, clipboard, owner(), 600, 400, 720, 480);
+  captureToClipboard(600, 400, 720, 480);
   SetEvent(release);
   other.join();
   CloseHandle(opened);

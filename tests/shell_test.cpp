@@ -43,6 +43,26 @@ TEST_F(ShellTest, StartAddsTheTrayIconAndLeavesTheTaskList) {
   EXPECT_EQ(app.loadedWindows(), 1);
 }
 
+TEST(ShellStart, TheTrayIconGoesUpBeforeTheLaunchersControlsAreMade) {
+  SimPlatform sim;
+  App app{sim.services};
+  int adds = 0;
+  sim.shell.onNotifyIcon = [&](std::uint32_t message) {
+    if (message != kNimAdd) return;
+    ++adds;
+    Form& f = sim.window("frmMain").form();
+    EXPECT_NE(f.controlHandle("picNotifier"), 0u);
+    EXPECT_NE(f.iconHandle(), 0u);
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(f.controlHandle("cmdTool", i), 0u) << i;
+    EXPECT_FALSE(sim.window("frmMain").visible());
+  };
+  app.start();
+  EXPECT_EQ(adds, 1);
+  Form& f = sim.window("frmMain").form();
+  for (int i = 0; i <= 4; ++i) EXPECT_NE(f.controlHandle("cmdTool", i), 0u) << i;
+  EXPECT_EQ(sim.shell.icon()->hWnd, static_cast<std::uint32_t>(f.controlHandle("picNotifier")));
+}
+
 TEST_F(ShellTest, MainWindowControls) {
   Form& f = main().form();
   struct Row {

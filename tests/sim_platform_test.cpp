@@ -57,3 +57,31 @@ TEST(SimLoop, TimersTickOnTheVirtualClockAndInsideNestedWaits) {
   loop.runFor(0.02);
   EXPECT_EQ(ticks, 6);
 }
+
+namespace {
+
+TEST(SimForms, AFormsFirstStepSeesItsWindowAndTheControlsMadeFirstOnly) {
+  SimPlatform sim;
+  FormLayout layout;
+  layout.name = "frmTwoSteps";
+  layout.controls.push_back(makeControl("lblLater", ControlKind::Label, 0, 0, 600, 300, "later"));
+  ControlLayout sink = makeControl("picSink", ControlKind::Picture, 0, 400, 600, 300);
+  sink.madeFirst = true;
+  layout.controls.push_back(sink);
+  int steps = 0;
+  Form form(layout, sim.desktop, sim.loop, [&](Form& made) {
+    ++steps;
+    EXPECT_NE(made.handle(), 0u);
+    EXPECT_NE(made.controlHandle("picSink"), 0u);
+    EXPECT_EQ(made.controlHandle("lblLater"), 0u);
+  });
+  EXPECT_EQ(steps, 1);
+  EXPECT_NE(form.controlHandle("lblLater"), 0u);
+  EXPECT_NE(form.controlHandle("picSink"), form.controlHandle("lblLater"));
+  // Without a first step every control is made at once.
+  Form plain(layout, sim.desktop, sim.loop);
+  EXPECT_NE(plain.controlHandle("lblLater"), 0u);
+  EXPECT_NE(plain.controlHandle("picSink"), 0u);
+}
+
+}  // namespace

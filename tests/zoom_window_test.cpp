@@ -128,17 +128,24 @@ TEST_F(ZoomTest, TheClipboardIsOpenedForTheProgramsActiveWindowOrElseTheZoom) {
   for (Handle owner : sim.clipboard.openOwners) EXPECT_EQ(owner, zoom().handle());
 }
 
-TEST_F(ZoomTest, ThousandTicksLeaveNoContextOrBitmapBehind) {
+TEST_F(ZoomTest, ThousandTicksLeaveNothingBehindButTheWindowsTwoContexts) {
   open();
   for (int i = 1; i <= 1000; ++i) {
     pointAt(40 + i % 1200, 10 + i % 790);
     runToTick(i);
   }
   EXPECT_EQ(sim.gdi.cursorReads, 1000);
-  EXPECT_EQ(sim.gdi.liveDcs(), 0);
+  // One display context and one memory context, made by the first tick.
+  EXPECT_EQ(sim.gdi.displayDcs.size(), 1u);
+  EXPECT_EQ(sim.gdi.liveDcs(), 2);
   EXPECT_EQ(sim.gdi.liveBitmaps(), 1);  // the clipboard's
   EXPECT_EQ(sim.gdi.faults(), 0);
   EXPECT_FALSE(sim.clipboard.isOpen());
+  // Each tick opened the clipboard once, for the capture and its read-back.
+  EXPECT_EQ(sim.clipboard.opens(), 1000);
+  app.spotZoom().unload();
+  EXPECT_EQ(sim.gdi.liveDcs(), 0);
+  EXPECT_EQ(sim.gdi.liveBitmaps(), 1);
 }
 
 TEST_F(ZoomTest, FlipsLeftAndAboveNearTheRightAndBottomEdges) {
@@ -273,10 +280,25 @@ TEST_F(ZoomTest, WithNoPictureOnTheClipboardThePictureKeepsWhatItShowed) {
   sim.clipboard.refuseData = true;  // the clipboard refuses the bitmap: it ends up empty
   runToTick(3);
   EXPECT_EQ(zoom().surface("Picture1").pixels, shown);
-  EXPECT_EQ(sim.gdi.liveDcs(), 0);
+  EXPECT_EQ(sim.gdi.liveDcs(), 2);  // the window's own two
   EXPECT_EQ(sim.gdi.liveBitmaps(), 0);
   runToTick(4);
   EXPECT_EQ(zoom().surface("Picture1").at(70, 40), SimGdi::testPattern(700, 500));
+}
+
+TEST_F(ZoomTest, AClipboardHeldOnlyDuringTheCaptureShowsThePictureItHolds) {
+  open();
+  const Handle theirs = sim.gdi.makeBitmap(60, 40, 0x00FF0000);
+  sim.clipboard.putForeign(kCfBitmap, theirs);
+  sim.clipboard.opensRefused = 1;  // another program lets go right after the capture
+  pointAt(400, 300);
+  runToTick(1);
+  EXPECT_EQ(sim.clipboard.contents().at(kCfBitmap), theirs);
+  // Their 60 x 40 picture, stretched to 240 x 160 like a capture.
+  const SimSurface& s = zoom().surface("Picture1");
+  EXPECT_EQ(s.at(0, 0), 0x00FF0000u);
+  EXPECT_EQ(s.at(s.width - 1, s.height - 1), 0x00FF0000u);
+  EXPECT_EQ(sim.gdi.liveBitmaps(), 1);  // theirs: the capture was deleted
 }
 
 TEST_F(ZoomTest, AFailedPointerReadKeepsThePointWhereTheLastTickLeftIt) {

@@ -40,10 +40,14 @@ AppProcess::~AppProcess() {
 bool AppProcess::running() const { return ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 std::optional<std::uint32_t> AppProcess::waitExit(double seconds) {
+  // Woken by the end itself, or by a message for this thread's windows.
   const double deadline = now() + seconds;
   while (running()) {
-    if (now() >= deadline) return std::nullopt;
-    pause(0.01);
+    const double left = deadline - now();
+    if (left <= 0) return std::nullopt;
+    pumpMessages();
+    HANDLE process = process_;
+    ::MsgWaitForMultipleObjects(1, &process, FALSE, static_cast<DWORD>(left * 1000) + 1, QS_ALLINPUT);
   }
   DWORD code = 0;
   ::GetExitCodeProcess(process_, &code);

@@ -6,33 +6,35 @@
 
 #include "driver/failure.h"
 #include "driver/wait.h"
+#include "platform/clipboard.h"
+#include "platform/win32/win32_gdi.h"
 
 namespace quelby::e2e {
 
 namespace {
 
-// The clipboard may be held for a moment by the program under test.
-class ClipboardSession {
+// The clipboard open for this process (no owner window) while this lives;
+// the program under test may hold it for a moment, so opening is retried.
+class HeldClipboard {
  public:
-  ClipboardSession() {
-    waitFor("the clipboard to open", [] { return ::OpenClipboard(nullptr) != FALSE; }, 2.0);
-  }
-  ~ClipboardSession() { ::CloseClipboard(); }
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  HeldClipboard() { waitFor("the clipboard to open", [this] { return session_.open(0); }, 2.0); }
+
+ private:
+  win32::Win32Clipboard clipboard_;
+  ClipboardSession session_{clipboard_};
 };
 
 }  // namespace
 
 std::vector<unsigned> clipboardFormats() {
-  ClipboardSession session;
+  HeldClipboard held;
   std::vector<unsigned> formats;
   for (UINT f = ::EnumClipboardFormats(0); f != 0; f = ::EnumClipboardFormats(f)) formats.push_back(f);
   return formats;
 }
 
 std::optional<BitmapSize> clipboardBitmapSize() {
-  ClipboardSession session;
+  HeldClipboard held;
   HANDLE data = ::GetClipboardData(CF_BITMAP);
   if (!data) return std::nullopt;
   BITMAP bitmap{};
@@ -41,7 +43,7 @@ std::optional<BitmapSize> clipboardBitmapSize() {
 }
 
 std::optional<std::string> clipboardText() {
-  ClipboardSession session;
+  HeldClipboard held;
   HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
   if (!data) return std::nullopt;
   const auto* text = static_cast<const wchar_t*>(::GlobalLock(data));
@@ -52,7 +54,7 @@ std::optional<std::string> clipboardText() {
 }
 
 std::optional<std::string> clipboardAnsiText() {
-  ClipboardSession session;
+  HeldClipboard held;
   HANDLE data = ::GetClipboardData(CF_TEXT);
   if (!data) return std::nullopt;
   const auto* text = static_cast<const char*>(::GlobalLock(data));
@@ -68,7 +70,7 @@ void setClipboardText(const std::string& text) {
   if (!memory) fail(lastError("GlobalAlloc"));
   std::memcpy(::GlobalLock(memory), units.c_str(), (units.size() + 1) * sizeof(wchar_t));
   ::GlobalUnlock(memory);
-  ClipboardSession session;
+  HeldClipboard held;
   ::EmptyClipboard();
   if (!::SetClipboardData(CF_UNICODETEXT, memory)) {
     ::GlobalFree(memory);

@@ -29,4 +29,32 @@ class Clipboard {
   virtual bool closeClipboard() = 0;
 };
 
+// The clipboard, open while this lives: it closes it when it ends, on every
+// path, if it opened it.
+class ClipboardSession {
+ public:
+  // Not open yet: open() opens it.
+  explicit ClipboardSession(Clipboard& clipboard) : clipboard_(clipboard) {}
+  // Opens it for `owner` at once; isOpen() tells whether that worked.
+  ClipboardSession(Clipboard& clipboard, Handle owner) : clipboard_(clipboard) { open(owner); }
+  ~ClipboardSession() {
+    if (open_) clipboard_.closeClipboard();
+  }
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+
+  // Opens it for `owner` unless it is open already; false while another
+  // window holds it.
+  bool open(Handle owner) {
+    if (!open_) open_ = clipboard_.openClipboard(owner);
+    return open_;
+  }
+  bool isOpen() const { return open_; }
+  Clipboard& clipboard() { return clipboard_; }
+
+ private:
+  Clipboard& clipboard_;
+  bool open_ = false;
+};
+
 }  // namespace quelby

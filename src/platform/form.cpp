@@ -171,7 +171,8 @@ MenuItem::MenuItem(Form& form, MenuLayout layout, MenuItem* parent)
 
 // ---------------------------------------------------------------- Form
 
-Form::Form(FormLayout layout, Ui& ui, Loop& loop) : layout_(std::move(layout)), caption_(layout_.caption) {
+Form::Form(FormLayout layout, Ui& ui, Loop& loop, const std::function<void(Form&)>& firstStep)
+    : layout_(std::move(layout)), caption_(layout_.caption) {
   for (const auto& cs : layout_.controls) {
     if (cs.kind == ControlKind::Timer) {
       const std::string name = cs.name;
@@ -188,6 +189,8 @@ Form::Form(FormLayout layout, Ui& ui, Loop& loop) : layout_(std::move(layout)), 
   }
   for (const auto& ms : layout_.menus) menus_.push_back(std::make_unique<MenuItem>(*this, ms, nullptr));
   peer_ = ui.createPeer(*this);
+  if (firstStep) firstStep(*this);
+  peer_->createControls();
 }
 
 Form::~Form() {

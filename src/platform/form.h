@@ -137,10 +137,15 @@ class MenuItem {
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
 
-// The platform's side of one window.
+// The platform's side of one window. Made by Ui::createPeer with the real
+// window and the controls whose layout says madeFirst; createControls makes
+// the others.
 class FormPeer {
  public:
   virtual ~FormPeer() = default;
+  // Makes every control not made yet. Called once, right after the form's
+  // first step.
+  virtual void createControls() = 0;
   virtual void controlChanged(Control& control, Prop prop) = 0;
   // The value the control's window holds now, read from the window; none
   // when there is no window to read.
@@ -184,7 +189,10 @@ class Ui {
 
 class Form {
  public:
-  Form(FormLayout layout, Ui& ui, Loop& loop);
+  // Makes the real window and its controls. `firstStep`, when given, runs
+  // once the window and the controls marked madeFirst exist, before the
+  // others are made; it may use only those (the others have no handle yet).
+  Form(FormLayout layout, Ui& ui, Loop& loop, const std::function<void(Form&)>& firstStep = {});
   ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;

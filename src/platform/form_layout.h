@@ -85,6 +85,9 @@ struct ControlLayout {
   std::string image;  // resource name of an icon or picture ("icon.main", ...)
   std::vector<std::string> items;  // combo and list boxes
   int interval = 0;                // timers: milliseconds
+  // Made with the form's window, before its other controls, so that the
+  // window's first step (Window::onFirstControls) can use it.
+  bool madeFirst = false;
 };
 
 // A control of `kind` at (left, top), width x height twips, with its text

@@ -85,8 +85,11 @@ FormLayout MainWindow::makeLayout() {
   store.tooltip = "Stores to taskicon";
   layout.controls.push_back(store);
 
-  // Below the visible client area: its window handle receives the tray callbacks.
-  layout.controls.push_back(makeControl("picNotifier", ControlKind::Picture, 4800, 3960, 855, 495));
+  // Below the visible client area: its window handle receives the tray
+  // callbacks. It is made first, so the tray icon goes up before the rest.
+  ControlLayout notifier = makeControl("picNotifier", ControlKind::Picture, 4800, 3960, 855, 495);
+  notifier.madeFirst = true;
+  layout.controls.push_back(notifier);
 
   layout.controls.push_back(makeTimer("Timer1", 5000, false));
 
@@ -122,11 +125,16 @@ void MainWindow::wire(Form& form) {
   form.setTimerHandler("Timer1", [this] { Timer1_Timer(); });
 }
 
-void MainWindow::onLoad() {
-  Form& f = form();
-  demoStep_ = 0;
-  notifyRec_ = makeNotifyRec(static_cast<std::uint32_t>(f.controlHandle("picNotifier")), f.iconHandle(), kAppTitle);
+// The load event, in two steps. The tray icon is what the user waits for at
+// start, and it needs only its message sink and the icon: it goes up as soon
+// as they exist, before the launcher's controls are made.
+void MainWindow::onFirstControls(Form& made) {
+  notifyRec_ = makeNotifyRec(static_cast<std::uint32_t>(made.controlHandle("picNotifier")), made.iconHandle(), kAppTitle);
   addTrayIcon();
+}
+
+void MainWindow::onLoad() {
+  demoStep_ = 0;
   services_.shell->setTaskVisible(false);
 }
 

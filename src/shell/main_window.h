@@ -61,6 +61,7 @@ class MainWindow : public Window {
  protected:
   FormLayout makeLayout() override;
   void wire(Form& form) override;
+  void onFirstControls(Form& form) override;
   void onLoad() override;
   void onUnload() override;
 

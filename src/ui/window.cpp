@@ -13,7 +13,8 @@ void Window::load() {
   if (form_ || loading_) return;
   loading_ = true;
   unloadedForm_ = nullptr;
-  form_ = std::make_unique<Form>(makeLayout(), *services_.ui, *services_.loop);
+  form_ = std::make_unique<Form>(makeLayout(), *services_.ui, *services_.loop,
+                                 [this](Form& made) { onFirstControls(made); });
   form_->onCloseRequest = [this] { unload(); };
   wire(*form_);
   host_.windowLoaded(*this);

@@ -42,6 +42,10 @@ class Window {
 
  protected:
   virtual FormLayout makeLayout() = 0;
+  // The first step of loading: runs while `form` is being made, once its
+  // window and the controls its layout marks madeFirst exist and before the
+  // others are made. Only `form` and those controls may be used here.
+  virtual void onFirstControls(Form& /*form*/) {}
   // Connects the handlers of a freshly created form.
   virtual void wire(Form& form) = 0;
   virtual void onLoad() {}

@@ -1,30 +1,11 @@
-// Small owners for the handles of one capture: each frees what it holds when
-// it goes out of scope, on every path, so nothing outlives the tick that made
-// it. A handle of 0 (a failed call) is never freed.
+// Small owners for the GDI handles of one capture: each frees what it holds
+// when it goes out of scope, on every path, so nothing outlives the capture
+// that made it. A handle of 0 (a failed call) is never freed.
 #pragma once
 
-#include <utility>
-
-#include "platform/clipboard.h"
 #include "platform/gdi.h"
 
 namespace quelby {
-
-// A device context, freed with DeleteDC.
-class ScopedDc {
- public:
-  ScopedDc(Gdi& gdi, Handle dc) : gdi_(gdi), dc_(dc) {}
-  ~ScopedDc() {
-    if (dc_) gdi_.deleteDC(dc_);
-  }
-  ScopedDc(const ScopedDc&) = delete;
-  ScopedDc& operator=(const ScopedDc&) = delete;
-  Handle get() const { return dc_; }
-
- private:
-  Gdi& gdi_;
-  Handle dc_;
-};
 
 // A bitmap or other object, freed with DeleteObject unless ownership was
 // handed on with release().
@@ -60,22 +41,6 @@ class ScopedSelection {
   Gdi& gdi_;
   Handle dc_;
   Handle previous_;
-};
-
-// The clipboard, open for `owner` while this lives.
-class ClipboardSession {
- public:
-  ClipboardSession(Clipboard& clipboard, Handle owner) : clipboard_(clipboard), open_(clipboard.openClipboard(owner)) {}
-  ~ClipboardSession() {
-    if (open_) clipboard_.closeClipboard();
-  }
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
-  bool isOpen() const { return open_; }
-
- private:
-  Clipboard& clipboard_;
-  bool open_;
 };
 
 }  // namespace quelby

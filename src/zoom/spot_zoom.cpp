@@ -5,7 +5,6 @@
 #include "platform/loop.h"
 #include "platform/screen.h"
 #include "ui/window_host.h"
-#include "zoom/gdi_owners.h"
 #include "zoom/screen_capture.h"
 #include "zoom/zoom_geometry.h"
 
@@ -36,7 +35,10 @@ void SpotZoom::wire(Form& form) { form.setTimerHandler("tmrZoom", [this] { tmrZo
 void SpotZoom::onLoad() {
   paintWidth_ = zoomPaintWidth(services_.screen->twipsPerPixelX());
   paintHeight_ = zoomPaintHeight(services_.screen->twipsPerPixelY());
+  capture_.emplace(*services_.gdi, *services_.screen);
 }
+
+void SpotZoom::onUnload() { capture_.reset(); }
 
 Handle SpotZoom::clipboardOwner(Form& form) {
   const Handle active = services_.desktop->foregroundWindow();
@@ -86,16 +88,16 @@ void SpotZoom::tmrZoom_Timer() {
   services_.loop->doEvents();
   if (!stillLoaded(f)) return;  // closed by a handler that ran meanwhile
 
-  Gdi& gdi = *services_.gdi;
-  Clipboard& clipboard = *services_.clipboard;
-  captureScreenToClipboard(gdi, clipboard, clipboardOwner(f), plan.capture.left, plan.capture.top, plan.capture.right,
-                    plan.capture.bottom);
-
-  // With no picture on the clipboard (or the clipboard held by another
-  // program) the picture area keeps what it showed.
-  ClipboardSession session(clipboard, clipboardOwner(f));
-  if (!session.isOpen()) return;
-  const ClipboardPicture picture = clipboardPicture(clipboard);
+  // The capture goes onto the clipboard and is read back from it in one
+  // opening of the clipboard. When another program held the clipboard, it
+  // is tried once more for reading: the picture area then shows whatever
+  // picture the clipboard holds, and with none (or the clipboard still held)
+  // it keeps what it showed.
+  const Handle owner = clipboardOwner(f);
+  ClipboardSession session(*services_.clipboard);
+  capture_->toClipboard(session, owner, plan.capture.left, plan.capture.top, plan.capture.right, plan.capture.bottom);
+  if (!session.open(owner)) return;
+  const ClipboardPicture picture = clipboardPicture(session.clipboard());
   if (picture.format) f.paintPicture("Picture1", picture.format, picture.handle, paintWidth_, paintHeight_);
 }
 

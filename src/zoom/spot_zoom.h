@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/gdi.h"
 #include "ui/window.h"
+#include "zoom/screen_capture.h"
 
 namespace quelby {
 
@@ -37,6 +39,7 @@ class SpotZoom : public Window {
   FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
+  void onUnload() override;
 
  private:
   // The window the clipboard is opened for: the program's active window, or
@@ -50,6 +53,8 @@ class SpotZoom : public Window {
   float paintHeight_ = 0;
   // The pointer as the last tick left it (clamped): a failed read keeps it.
   CursorPoint point_;
+  // The capture's contexts, kept while the window is open.
+  std::optional<ScreenCapture> capture_;
   // A tick is running (in its message processing or its question); ticks
   // that arrive meanwhile are skipped.
   bool inTick_ = false;

@@ -102,6 +102,7 @@ Handle SimGdi::selectObject(Handle dc, Handle object) {
 bool SimGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,
                     std::uint32_t rop) {
   ++blits;
+  if (failBitBlt) return false;
   auto d = dcs_.find(dst);
   auto s = dcs_.find(src);
   if (d == dcs_.end() || s == dcs_.end() || rop != kSrcCopy || d->second.display || !s->second.display) return false;
@@ -123,6 +124,7 @@ bool SimGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src,
 }
 
 bool SimGdi::patBlt(Handle dc, int x, int y, int width, int height, std::uint32_t rop) {
+  ++patBlts;
   auto d = dcs_.find(dc);
   if (d == dcs_.end() || rop != kBlackness) return false;
   auto b = bitmaps_.find(d->second.selected);
@@ -159,6 +161,10 @@ bool SimGdi::deleteDC(Handle dc) {
 SimClipboard::~SimClipboard() = default;
 
 bool SimClipboard::openClipboard(Handle owner) {
+  if (opensRefused > 0) {
+    --opensRefused;
+    return false;
+  }
   if (heldByOther || open_) return false;
   open_ = true;
   owner_ = owner;

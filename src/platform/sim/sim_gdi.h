@@ -57,6 +57,8 @@ class SimGdi : public Gdi {
   // Failure switches for the next calls.
   bool failCreateDC = false;
   bool failCreateBitmap = false;
+  bool failBitBlt = false;
+  int patBlts = 0;
 
   // A bitmap made by a test (as another program would), not counted as the program's.
   Handle makeBitmap(int width, int height, Pixel colour);
@@ -109,6 +111,8 @@ class SimClipboard : public Clipboard {
 
   // Another program holds the clipboard open: opening fails.
   bool heldByOther = false;
+  // Another program holds it for a moment: the next this many opens fail.
+  int opensRefused = 0;
   // The clipboard refuses the next data it is given.
   bool refuseData = false;
   // Puts content there as another program would (the clipboard owns `object`).

@@ -5,6 +5,7 @@
 namespace quelby::sim {
 
 bool SimShell::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
+  if (onNotifyIcon) onNotifyIcon(message);
   calls_.push_back({message, rec});
   if (failCalls || rec.cbSize != sizeof(NotifyRec)) return false;
   const auto key = std::make_pair(rec.hWnd, rec.uID);

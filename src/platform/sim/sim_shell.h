@@ -1,6 +1,7 @@
 // The simulated notification area and task list.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ class SimShell : public Shell {
   bool taskVisible() const { return taskVisible_; }
   // The next notifyIcon calls fail.
   bool failCalls = false;
+  // Runs at the start of every notifyIcon call, to look at the program then.
+  std::function<void(std::uint32_t message)> onNotifyIcon;
 
   // A mouse event over icon 1 (any window): the icon's callback message reaches
   // the icon's window with `mouseMessage` in the low word of lParam.

@@ -182,10 +182,15 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
   }
   w.rect = {left, top, layout.clientWidth + extra.width, layout.clientHeight + extra.height};
   for (auto& c : form.controls()) {
-    controlHandles_[c.get()] = desktop.newHandle();
+    if (c->layout().madeFirst) controlHandles_[c.get()] = desktop.newHandle();
     values_[c.get()] = {c->recordedText(), c->recordedChecked(), c->recordedListIndex()};
   }
   desktop.attach(w);
+}
+
+void SimFormPeer::createControls() {
+  for (auto& c : form_.controls())
+    if (!controlHandles_.count(c.get())) controlHandles_[c.get()] = desktop_.newHandle();
 }
 
 SimFormPeer::~SimFormPeer() {

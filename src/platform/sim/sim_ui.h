@@ -129,6 +129,7 @@ class SimFormPeer : public FormPeer {
   ~SimFormPeer() override;
 
   // FormPeer
+  void createControls() override;
   void controlChanged(Control& control, Prop prop) override;
   std::optional<std::string> readText(const Control& control) override;
   std::optional<bool> readChecked(const Control& control) override;

@@ -320,8 +320,8 @@ void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle pictu
                                  float heightTwips) {
   ControlWindow* cw = byControl(control);
   if (destroyed_ || !cw || !cw->hwnd) return;
-  paintPictureTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
-                    ui_.screen().twipsPerPixelY());
+  ui_.picturePainter().paintTwips(cw->hwnd, format, picture, widthTwips, heightTwips, ui_.screen().twipsPerPixelX(),
+                                  ui_.screen().twipsPerPixelY());
 }
 
 TwipRect Win32FormPeer::outerRect() const {
@@ -374,7 +374,7 @@ Handle Win32FormPeer::controlHandle(const Control& control) const {
 }
 
 std::uint32_t Win32FormPeer::iconHandle() const {
-  return static_cast<std::uint32_t>(toHandle(bigIcon_.get()));
+  return static_cast<std::uint32_t>(toHandle(bigIcon_ ? bigIcon_.get() : sharedIcon_));
 }
 
 void Win32FormPeer::popupMenu(MenuItem& menu) {

@@ -46,6 +46,7 @@ class Win32FormPeer : public FormPeer {
   Win32FormPeer& operator=(const Win32FormPeer&) = delete;
 
   // FormPeer
+  void createControls() override;
   void controlChanged(Control& control, Prop prop) override;
   std::optional<std::string> readText(const Control& control) override;
   std::optional<bool> readChecked(const Control& control) override;
@@ -92,7 +93,8 @@ class Win32FormPeer : public FormPeer {
 
  private:
   void createWindow();
-  void createControls();
+  // The controls' entries, in the layout's order, before any is made.
+  void listControls();
   void createControl(std::size_t position);
   void createTooltips();
   void setTooltip(ControlWindow& cw);
@@ -140,6 +142,7 @@ class Win32FormPeer : public FormPeer {
   HWND tooltip_ = nullptr;
   OwnedIcon bigIcon_;
   OwnedIcon smallIcon_;
+  HICON sharedIcon_ = nullptr;  // the program's icon, the form class's own: never destroyed
   bool hasMenuBar_ = false;
   std::vector<std::unique_ptr<ControlWindow>> controls_;
   std::map<int, ControlWindow*> byId_;

@@ -34,8 +34,9 @@ HBITMAP loadBitmap(HINSTANCE instance, const std::string& name) {
 Win32FormPeer::Win32FormPeer(Win32Ui& ui, Form& form) : ui_(ui), form_(form) {
   collectMenuIds(form_.menus());
   createWindow();
-  createControls();
-  createTooltips();
+  listControls();
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i]->control->layout().madeFirst) createControl(i);
 }
 
 Win32FormPeer::~Win32FormPeer() {
@@ -152,7 +153,9 @@ void Win32FormPeer::createWindow() {
       SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
-  if (!layout.icon.empty()) {
+  if (layout.icon == kAppIconName) {
+    sharedIcon_ = ui_.appIcon();  // the form class's own icons, large and small
+  } else if (!layout.icon.empty()) {
     bigIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON)));
     smallIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON)));
     if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
@@ -161,7 +164,7 @@ void Win32FormPeer::createWindow() {
   noteSize();
 }
 
-void Win32FormPeer::createControls() {
+void Win32FormPeer::listControls() {
   if (!hwnd_) return;
   // Form::controls() holds every control of the layout except the timers, in
   // the layout's order; the control ID counts the timers too.
@@ -179,6 +182,10 @@ void Win32FormPeer::createControls() {
     controls_.push_back(std::move(cw));
     ++next;
   }
+}
+
+void Win32FormPeer::createControls() {
+  if (!hwnd_) return;
   // Frames before the controls they hold, whatever the order of the layout.
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
   // Labels lie beneath the other controls, as drawn text does: a label that
@@ -194,6 +201,7 @@ void Win32FormPeer::createControls() {
     if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
+  createTooltips();
 }
 
 void Win32FormPeer::createControl(std::size_t position) {
@@ -374,5 +382,6 @@ void Win32FormPeer::destroy() {
   }
   bigIcon_.reset();
   smallIcon_.reset();
+  sharedIcon_ = nullptr;
 }
 }  // namespace quelby::win32

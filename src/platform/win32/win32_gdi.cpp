@@ -37,10 +37,11 @@ bool Win32Gdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle sr
   if (source && GetObjectType(source) == OBJ_DC && GetDeviceCaps(source, TECHNOLOGY) == DT_RASDISPLAY) {
     // From the screen, only the part of the rectangle that lies on it is
     // copied and the rest of the destination is left as it is. Windows does
-    // that by itself; Wine fails the whole copy when any part lies off the
-    // screen, so the rectangle is cut to the screen here.
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int right = left + GetSystemMetrics(SM_CXVIRTUALSCREEN), bottom = top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    // that by itself; Wine copies nothing (the whole destination turns black)
+    // when any part lies off the screen, so the rectangle is cut to the
+    // screen here.
+    const RECT& on = screen_.virtualScreen();
+    const int left = on.left, top = on.top, right = on.right, bottom = on.bottom;
     const int cutLeft = srcX < left ? left - srcX : 0;
     const int cutTop = srcY < top ? top - srcY : 0;
     const int w = std::min(width, right - srcX) - cutLeft;

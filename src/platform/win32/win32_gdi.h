@@ -3,11 +3,14 @@
 
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
+#include "platform/win32/win32_screen.h"
 
 namespace quelby::win32 {
 
 class Win32Gdi : public Gdi {
  public:
+  // Copies from the screen are cut to `screen`'s virtual screen.
+  explicit Win32Gdi(const Win32Screen& screen) : screen_(screen) {}
   bool getCursorPos(CursorPoint& point) override;
   Handle createDCA(const char* driver, const char* device, const char* output, const void* initData) override;
   Handle createCompatibleDC(Handle dc) override;
@@ -18,6 +21,9 @@ class Win32Gdi : public Gdi {
   bool patBlt(Handle dc, int x, int y, int width, int height, std::uint32_t rop) override;
   bool deleteObject(Handle object) override;
   bool deleteDC(Handle dc) override;
+
+ private:
+  const Win32Screen& screen_;
 };
 
 class Win32Clipboard : public Clipboard {

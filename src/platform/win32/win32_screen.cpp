@@ -1,7 +1,5 @@
 #include "platform/win32/win32_screen.h"
 
-#include <windows.h>
-
 namespace quelby::win32 {
 
 Win32Screen::Win32Screen() {
@@ -16,9 +14,14 @@ Win32Screen::Win32Screen() {
   tppY_ = 1440 / dpiY_;
   if (tppX_ < 1) tppX_ = 1;
   if (tppY_ < 1) tppY_ = 1;
+  refresh();
 }
 
-int Win32Screen::widthTwips() const { return GetSystemMetrics(SM_CXSCREEN) * tppX_; }
-int Win32Screen::heightTwips() const { return GetSystemMetrics(SM_CYSCREEN) * tppY_; }
+void Win32Screen::refresh() {
+  widthPixels_ = GetSystemMetrics(SM_CXSCREEN);
+  heightPixels_ = GetSystemMetrics(SM_CYSCREEN);
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  virtualScreen_ = {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
 
 }  // namespace quelby::win32

@@ -14,7 +14,8 @@ namespace quelby::win32 {
 
 namespace {
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style, HICON icon) {
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style, HICON icon = nullptr,
+                   HICON smallIcon = nullptr) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = style;
@@ -22,6 +23,7 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT s
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hIcon = icon;
+  wc.hIconSm = smallIcon;
   wc.lpszClassName = name;
   // No class brush: every window paints its own background.
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -41,18 +43,26 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&icc);
 
-  HICON appIcon = static_cast<HICON>(LoadImageW(instance_, L"icon.main", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-  registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon);
-  registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
-  registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr);
-  registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon);
+  // The program's icon, large and small, as the form class's icons: a form
+  // with this icon needs no icons of its own. Shared icons live as long as
+  // the program and are never destroyed.
+  const std::wstring iconName = widen(kAppIconName);
+  appIcon_ = static_cast<HICON>(
+      LoadImageW(instance_, iconName.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                 LR_SHARED));
+  HICON smallIcon = static_cast<HICON>(LoadImageW(instance_, iconName.c_str(), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon_, smallIcon);
+  registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
   // Message boxes write their text in the windows' own font.
   loop_.messageFont = font(FontLayout{});
 
   // The application window: never shown; owner of every form that has no
   // taskbar button of its own.
   appWindow_ = CreateWindowExW(WS_EX_TOOLWINDOW, kAppWindowClassName, L"Quelby", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance_, nullptr);
+                               instance_, this);
   if (!appWindow_) throw std::runtime_error(lastErrorText("CreateWindowExW"));
 
   // Sent to every top-level window when the shell (re)starts; tray icons
@@ -70,8 +80,25 @@ Win32Ui::~Win32Ui() {
 }
 
 LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  // It has nothing to close: the program ends when its last form is unloaded.
-  if (msg == WM_CLOSE) return 0;
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  auto* self = reinterpret_cast<Win32Ui*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (msg) {
+    case WM_CLOSE:
+      // It has nothing to close: the program ends when its last form is unloaded.
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // Sent to every top-level window, hidden ones too; a sent message is
+      // handled before this thread's next timer tick.
+      if (self) self->screen_.refresh();
+      break;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 

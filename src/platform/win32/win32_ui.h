@@ -11,6 +11,7 @@
 
 #include "platform/form.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_screen.h"
 
 namespace quelby::win32 {
@@ -20,6 +21,8 @@ class Win32FormPeer;
 inline constexpr wchar_t kContainerClassName[] = L"QuelbyFrame";
 inline constexpr wchar_t kPictureClassName[] = L"QuelbyPicture";
 inline constexpr wchar_t kAppWindowClassName[] = L"QuelbyApp";
+// The resource name of the program's icon, the form class's own.
+inline constexpr char kAppIconName[] = "icon.main";
 
 class Win32Ui : public Ui {
  public:
@@ -35,6 +38,8 @@ class Win32Ui : public Ui {
   const Win32Screen& screen() const { return screen_; }
   // The hidden application window: owner of the forms that have no taskbar button.
   HWND appWindow() const { return appWindow_; }
+  // The program's icon (shared: never destroyed).
+  HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
 
   // Colours: system colours (top bit set) resolved; brushes and fonts are
@@ -42,6 +47,8 @@ class Win32Ui : public Ui {
   static COLORREF resolve(Color color);
   HBRUSH brush(Color color);
   HFONT font(const FontLayout& layout);
+  // Paints the clipboard's pictures into picture areas.
+  PicturePainter& picturePainter() { return picturePainter_; }
 
   // Twips to pixels and back, at the system DPI.
   int toPixelsX(int twips) const;
@@ -57,16 +64,20 @@ class Win32Ui : public Ui {
   void setDialogStyle(HWND form, bool on);
 
  private:
+  // The application window's messages: it follows display changes for the
+  // screen's metrics.
   static LRESULT CALLBACK appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   HINSTANCE instance_;
   Win32Loop& loop_;
-  const Win32Screen& screen_;
+  Win32Screen& screen_;
   HWND appWindow_ = nullptr;
+  HICON appIcon_ = nullptr;
   UINT taskbarCreated_ = 0;
   std::map<COLORREF, HBRUSH> brushes_;
   std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
   std::map<HWND, bool> dialogForms_;
+  PicturePainter picturePainter_;
   int cascadeStep_ = 0;
 };
 

@@ -1,4 +1,5 @@
-// The Unix kernel's account of a Wine program's processor time. Under Wine,
+// Another process's processor time, by the system's count (GetProcessTimes)
+// and by the Unix kernel's account of a Wine program. Under Wine,
 // GetProcessTimes on another process reads far more than the kernel ran the
 // process (about ten times as much during a keystroke sequence, against
 // /proc/<pid>/stat and schedstat alike), so the benchmarks take the kernel's
@@ -15,6 +16,16 @@
 #include "driver/window_finder.h"
 
 namespace quelby::e2e {
+
+// Kernel and user time of `process` as GetProcessTimes reports them, in seconds.
+inline double cpuSeconds(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) fail(lastError("GetProcessTimes"));
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
 
 // Under Wine the kernel scheduler's own account of the program's Unix
 // process (/proc/<pid>/task/<tid>/schedstat: nanoseconds each thread ran),
