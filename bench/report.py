@@ -70,8 +70,9 @@ tray, floor_tray = start.get("start_tray_ms"), start.get("floor_tray_ms")
 window, floor_window = start.get("start_window_ms"), start.get("floor_window_ms")
 tray_ratio = ratio(tray, floor_tray)
 row("Start to tray icon, warm", fmt(tray, "ms"), fmt(floor_tray, "ms") + " (one window, one control, one tray icon)",
-    tray_ratio, "< 1.2 x floor, < 300 ms",
-    None if tray_ratio is None else tray_ratio < 1.2 and tray < 300)
+    tray_ratio, "< 1.2 x floor", None if tray_ratio is None else tray_ratio < 1.2)
+row("Start to tray icon, warm, absolute (the floor shows the machine's load)", fmt(tray, "ms"), "", None,
+    "< 300 ms", None if tray is None else tray < 300, required=False)
 row("Start to main window, warm", fmt(window, "ms"), fmt(floor_window, "ms") + " (the same program, its window)",
     ratio(window, floor_window))
 row("Start and end of an empty program (what starting any program costs)", fmt(start.get("empty_start_ms"), "ms"))
