@@ -7,6 +7,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   loop_ = std::make_unique<Win32Loop>(instance);
   ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
   shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
+  hotkeys_ = std::make_unique<Win32Hotkeys>(*loop_, ui_->appWindow());
+  popupMenus_ = std::make_unique<Win32PopupMenus>(ui_->appWindow());
 
   services.loop = loop_.get();
   services.screen = screen_.get();
@@ -22,6 +24,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   services.clipboard = &clipboard_;
   services.registry = &registry_;
   services.launcher = &launcher_;
+  services.hotkeys = hotkeys_.get();
+  services.popupMenus = popupMenus_.get();
 }
 
 Win32Platform::~Win32Platform() = default;
