@@ -22,13 +22,14 @@ class NotesWindow;
 class SpotZoom;
 class AboutBox;
 class HelpBox;
+class HotkeyTyper;
 
 class App : public WindowHost {
  public:
   explicit App(Services& services);
   ~App();
 
-  // Loads the main window and shows it in normal state.
+  // Loads the main window, shows it in normal state and sets up the hotkey.
   void start();
 
   MainWindow& frmMain() { return *main_; }
@@ -37,6 +38,7 @@ class App : public WindowHost {
   SpotZoom& spotZoom() { return *zoom_; }
   AboutBox& frmAbout() { return *about_; }
   HelpBox& frmHelp() { return *help_; }
+  HotkeyTyper& hotkeyTyper() { return *hotkey_; }
 
   Services& services() { return services_; }
   int loadedWindows() const { return loaded_; }
@@ -55,6 +57,7 @@ class App : public WindowHost {
   std::unique_ptr<SpotZoom> zoom_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<HelpBox> help_;
+  std::unique_ptr<HotkeyTyper> hotkey_;
   int loaded_ = 0;
   std::vector<std::unique_ptr<Form>> destroyed_;
   bool freeingPosted_ = false;

@@ -1,0 +1,285 @@
+// The hotkey on the simulated desktop: its registration, the entry it finds
+// for the active window, the choice menu, the messages, and the sequence it
+// types into the window that was active at the key press.
+#include <gtest/gtest.h>
+
+#include "password/hotkey_typer.h"
+#include "password/password_window.h"
+#include "platform/sim/sim_platform.h"
+#include "shell/app.h"
+#include "store/password_seal.h"
+#include "store/password_store.h"
+
+using namespace quelby;
+using namespace quelby::sim;
+
+namespace {
+
+struct Entry {
+  int row;
+  std::string app, logIn, term1, term2, password;
+};
+
+class HotkeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mail = sim.desktop.addForeign("Inbox - Mail");
+    app.start();
+    sim.loop.runFor(0.1);
+    sim.desktop.activate(mail);  // the user turns to the mail program
+  }
+
+  void seed(const std::vector<Entry>& entries) {
+    PasswordStore writer(sim.files, sim.codePage, sim.protection);
+    writer.load();
+    for (const auto& e : entries) {
+      const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
+      for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
+    }
+    ASSERT_TRUE(writer.save().ok);
+  }
+  // Damages the sealed password of `row` in palist.dat.
+  void damagePassword(int row) {
+    std::string data = sim.files.content("palist.dat");
+    const std::size_t field = static_cast<std::size_t>(row + 8) * 512 + 186;
+    ASSERT_TRUE(isSealed(data.substr(field, 300)));
+    data[field + 20] = data[field + 20] == 'A' ? 'B' : 'A';
+    sim.files.put("palist.dat", data);
+  }
+
+  // The user presses Ctrl+Shift+F11; returns when the press has been handled.
+  bool press() { return sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey); }
+  // The times of the keys `window` received.
+  std::vector<double> keyTimes(Handle window) {
+    std::vector<double> times;
+    for (const KeyRecord& r : sim.keyboard.log())
+      if (r.window == window) times.push_back(r.t);
+    return times;
+  }
+  std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
+
+  SimPlatform sim;
+  App app{sim.services};
+  Handle mail = 0;
+};
+
+// ---------------------------------------------------------------- registration
+
+TEST_F(HotkeyTest, TheHotkeyIsCtrlShiftF11WhileTheProgramRuns) {
+  EXPECT_TRUE(sim.hotkeys.registered(kModControl | kModShift, kVkF11));
+  EXPECT_TRUE(app.hotkeyTyper().registered());
+  EXPECT_TRUE(sim.loop.boxes().empty());
+  // No Ctrl+Alt (AltGr on European layouts) and no Windows key.
+  EXPECT_NE(HotkeyTyper::kModifiers & (kModControl | kModAlt), kModControl | kModAlt);
+  EXPECT_EQ(HotkeyTyper::kModifiers & kModWin, 0u);
+}
+
+TEST(HotkeyRegistration, WhenAnotherProgramHoldsItTheUserIsToldOnceAndTheProgramGoesOn) {
+  SimPlatform sim;
+  sim.hotkeys.heldElsewhere.insert({HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey});
+  App app{sim.services};
+  app.start();
+  EXPECT_TRUE(sim.loop.boxes().empty());  // not inside the start: from the loop, after the main window shows
+  sim.loop.runFor(1);
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(sim.loop.boxes()[0].request.text,
+            HotkeyTyper::notRegisteredMessage("RegisterHotKey: Hot key is already registered."));
+  EXPECT_EQ(sim.loop.boxes()[0].request.caption, "Quelby");
+  EXPECT_TRUE(sim.window("frmMain").visible());
+  EXPECT_FALSE(app.hotkeyTyper().registered());
+  EXPECT_FALSE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  sim.loop.runFor(5);
+  EXPECT_EQ(sim.loop.boxes().size(), 1u);
+  // The tools work as before.
+  sim.window("frmMain").userClick("cmdTool", 1);
+  EXPECT_TRUE(sim.loaded("PasswordWindow"));
+}
+
+TEST(HotkeyRegistration, TheHotkeyIsFreedWhenTheProgramEnds) {
+  SimPlatform sim;
+  {
+    App app{sim.services};
+    app.start();
+    EXPECT_TRUE(sim.hotkeys.registered(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  }
+  EXPECT_FALSE(sim.hotkeys.registered(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+}
+
+// ---------------------------------------------------------------- which entry
+
+TEST_F(HotkeyTest, OneMatchingEntryIsTypedIntoTheActiveWindow) {
+  seed({{3, "Bank", "bob", "Tab", "Enter", "nope"}, {5, "mail", "alice", "Tab", "Enter", "Secret-1"}});
+  const double t0 = sim.loop.now();
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tSecret-1\r");
+  EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(mail));
+  EXPECT_TRUE(sim.loop.boxes().empty());
+  EXPECT_TRUE(sim.popupMenus.shown().empty());
+  const auto times = keyTimes(mail);
+  ASSERT_EQ(times.size(), 15u);
+  EXPECT_NEAR(times.front(), t0 + 1, 0.05);   // the log-in after the first pause
+  EXPECT_NEAR(times[6], t0 + 2, 0.05);        // the password after the second
+  EXPECT_NEAR(times.back(), t0 + 3, 0.05);    // the Enter after the third
+  EXPECT_EQ(sim.desktop.active(), mail);
+}
+
+TEST_F(HotkeyTest, SeveralMatchesOfferAMenuAndTypeTheChosenOne) {
+  seed({{2, "Mail", "alice", "Tab", "Enter", "A-pass"},
+        {7, "Shop", "carol", "Tab", "Enter", "C-pass"},
+        {12, "Inbox", "", "Tab", "Enter", "B-pass"}});
+  sim.popupMenus.choose(1, 0.8);
+  ASSERT_TRUE(press());
+  ASSERT_EQ(sim.popupMenus.shown().size(), 1u);
+  EXPECT_EQ(sim.popupMenus.shown()[0].items, (std::vector<std::string>{"Mail (alice)", "Inbox (no log-in name)"}));
+  EXPECT_EQ(sim.keyboard.received(mail), "\tB-pass\r");
+  EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(mail));
+  EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+TEST_F(HotkeyTest, AMenuClosedWithoutAChoiceTypesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
+  sim.popupMenus.choose(-1, 0.5);
+  ASSERT_TRUE(press());
+  sim.loop.runFor(5);
+  EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  EXPECT_TRUE(sim.loop.boxes().empty());
+  EXPECT_EQ(sim.desktop.active(), mail);
+}
+
+TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
+  seed({{1, "Bank", "bob", "Tab", "Enter", "B"}, {2, "  ", "ghost", "Tab", "Enter", "G"}});
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  EXPECT_TRUE(sim.popupMenus.shown().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::noMatchMessage("Inbox - Mail"));
+  EXPECT_NE(boxText(0).find("\"Inbox - Mail\""), std::string::npos);
+  EXPECT_EQ(sim.desktop.active(), mail);  // the user's window has the activation again
+}
+
+TEST_F(HotkeyTest, TheListIsReadAtEachPressAlsoWithThePasswordWindowClosed) {
+  ASSERT_TRUE(press());  // no palist.dat yet: nothing matches
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::noMatchMessage("Inbox - Mail"));
+  seed({{4, "Mail", "dora", "Tab", "Enter", "pw"}});  // another copy of the program saved an entry
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.keyboard.received(mail), "dora\tpw\r");
+  EXPECT_FALSE(sim.loaded("PasswordWindow"));
+}
+
+TEST_F(HotkeyTest, AFileThatCannotBeReadGivesTheLoadsMessageAndTypesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
+  sim.files.holdOpen("palist.dat");
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  PasswordStore same(sim.files, sim.codePage, sim.protection);
+  EXPECT_EQ(boxText(0), same.load().message);
+  EXPECT_TRUE(sim.loop.boxes()[0].request.warning);
+}
+
+TEST_F(HotkeyTest, AnUnreadablePasswordIsRefusedWithItsMessage) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "lost"}, {2, "Bank", "bob", "Tab", "Enter", "B"}});
+  damagePassword(1);
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("The password of Mail cannot be read, so nothing was typed."), std::string::npos);
+  EXPECT_EQ(sim.desktop.active(), mail);
+}
+
+TEST_F(HotkeyTest, AnUnreadableEntryStaysInTheMenuAndOnlyItIsRefused) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "lost"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
+  damagePassword(1);
+  sim.popupMenus.choose(1);
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.popupMenus.shown().at(0).items, (std::vector<std::string>{"Mail (alice)", "Inbox (bob)"}));
+  EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
+  EXPECT_TRUE(sim.loop.boxes().empty());  // no notice about the other entry's password
+  sim.popupMenus.choose(0);
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("The password of Mail cannot be read"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- targets
+
+TEST_F(HotkeyTest, TheProgramsOwnWindowsAreNeverTargets) {
+  seed({{1, "MoPassword", "x", "Tab", "Enter", "y"}, {2, "Quelby", "x", "Tab", "Enter", "y"}});
+  sim.window("frmMain").userClick("cmdTool", 1);  // the password window is active
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
+}
+
+TEST_F(HotkeyTest, WithNoActiveWindowNothingIsTyped) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
+  sim.desktop.removeWindow(mail);
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
+}
+
+// ---------------------------------------------------------------- the sequence and its guard
+
+TEST_F(HotkeyTest, AWindowThatTakesTheForegroundMidWayReceivesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "Secret"}});
+  Handle intruder = 0;
+  sim.keyboard.afterInjection = [&] {
+    if (sim.keyboard.calls == 9) intruder = sim.desktop.addForeign("Update available");  // after "alice\tSec"
+  };
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tSec");
+  EXPECT_EQ(sim.keyboard.received(intruder), "");
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), PasswordWindow::kActiveWindowChanged);
+}
+
+TEST_F(HotkeyTest, ASecondPressWhileASequenceRunsDoesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
+  const double t0 = sim.loop.now();
+  bool handled = false;
+  sim.loop.at(t0 + 1.5, [&] { handled = press(); });
+  sim.loop.at(t0 + 2.5, [&] { press(); });
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(handled);  // the press reached the program and was let go
+  EXPECT_EQ(sim.keyboard.received(), "alice\tA\r");
+  EXPECT_TRUE(sim.loop.boxes().empty());
+  EXPECT_FALSE(app.hotkeyTyper().busy());
+  sim.keyboard.clear();
+  ASSERT_TRUE(press());  // once it has ended, the hotkey works again
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
+}
+
+TEST_F(HotkeyTest, APressWhileTheMenuIsOpenDoesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
+  sim.popupMenus.choose(0, 1.0);
+  sim.loop.after(0.5, [&] { press(); });
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
+}
+
+TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {9, "Bank", "bob", "Tab", "Enter", "B"}});
+  sim.window("frmMain").userClick("cmdTool", 1);
+  SimFormPeer& pass = sim.window("PasswordWindow");
+  pass.userClick("cmdNext");
+  pass.userMinimize();
+  sim.desktop.activate(mail);
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {9, "Changed", "bob", "Tab", "Enter", "B"}});
+  const int changes = pass.changes();
+  ASSERT_TRUE(press());
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
+  EXPECT_EQ(pass.state(), WindowState::Minimized);
+  EXPECT_EQ(pass.changes(), changes);
+  EXPECT_EQ(app.passwordWindow().currentGroup(), 1);
+  EXPECT_EQ(pass.form()("cmdNavi", 0).text(), "Bank");
+  EXPECT_EQ(app.passwordWindow().store().working().cell(9, 1), "Bank");
+}
+
+}  // namespace
