@@ -126,7 +126,7 @@ TEST_F(PasswordE2E, AWindowActivatedInAPauseReceivesNothing) {
   TargetWindow intruder("Intruder");
   intruder.activate();
   MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
-  EXPECT_EQ(PasswordWindow::kActiveWindowChanged, box.text);
+  EXPECT_EQ(kActiveWindowChangedMessage, box.text);
   box.press(IDOK);
   pause(1.5);
   EXPECT_EQ("", intruder.typed());

@@ -15,6 +15,17 @@ using namespace quelby::sim;
 
 namespace {
 
+using Timeline = std::vector<std::pair<double, std::string>>;
+
+// `actual` is `expected` with its times counted from `t0`, to 10 ms.
+void expectTimeline(const Timeline& actual, const Timeline& expected, double t0, const std::string& what = "") {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_NEAR(actual[i].first - t0, expected[i].first, 0.011) << what << " " << i;
+    EXPECT_EQ(actual[i].second, expected[i].second) << what << " " << i;
+  }
+}
+
 struct Entry {
   int row;
   std::string app, logIn, term1, term2, password;
@@ -47,15 +58,24 @@ class HotkeyTest : public ::testing::Test {
     sim.files.put("palist.dat", data);
   }
 
-  // The user presses Ctrl+Shift+F11; returns when the press has been handled.
-  bool press() { return sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey); }
-  // The times of the keys `window` received.
-  std::vector<double> keyTimes(Handle window) {
-    std::vector<double> times;
-    for (const KeyRecord& r : sim.keyboard.log())
-      if (r.window == window) times.push_back(r.t);
-    return times;
+  // The user presses Ctrl+Shift+F11 and lets the keys go `heldFor` seconds
+  // later; returns when the press has been handled.
+  bool press(double heldFor = 0.1) {
+    for (int vk : kHotkeyKeys) sim.keyboard.hold(vk);
+    sim.loop.after(heldFor, [this] {
+      for (int vk : kHotkeyKeys) sim.keyboard.release(vk);
+    });
+    return sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey);
   }
+  // A key the user holds from `from` to `to` (virtual times), repeating into
+  // the active window every 0.1 s from 0.5 s on, as a held key does.
+  void holdKey(int vk, KeyName name, double from, double to) {
+    sim.loop.at(from, [this, vk] { sim.keyboard.hold(vk); });
+    for (double t = from + 0.5; t < to; t += 0.1) sim.loop.at(t, [this, name] { sim.keyboard.userPress(name); });
+    sim.loop.at(to, [this, vk] { sim.keyboard.release(vk); });
+  }
+  static constexpr int kHotkeyKeys[] = {kVkControl, kVkShift, static_cast<int>(kVkF11)};
+  // The times of the keys `window` received.
   std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
 
   SimPlatform sim;
@@ -115,11 +135,8 @@ TEST_F(HotkeyTest, OneMatchingEntryIsTypedIntoTheActiveWindow) {
   EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(mail));
   EXPECT_TRUE(sim.loop.boxes().empty());
   EXPECT_TRUE(sim.popupMenus.shown().empty());
-  const auto times = keyTimes(mail);
-  ASSERT_EQ(times.size(), 15u);
-  EXPECT_NEAR(times.front(), t0 + 1, 0.05);   // the log-in after the first pause
-  EXPECT_NEAR(times[6], t0 + 2, 0.05);        // the password after the second
-  EXPECT_NEAR(times.back(), t0 + 3, 0.05);    // the Enter after the third
+  expectTimeline(sim.keyboard.timeline(mail), {{1, "alice\t"}, {2, "Secret-1"}, {3, "\r"}}, t0);  // a click's pauses
+  EXPECT_EQ(sim.keyboard.calls, 15);  // one injection per character and key
   EXPECT_EQ(sim.desktop.active(), mail);
 }
 
@@ -144,7 +161,21 @@ TEST_F(HotkeyTest, AMenuClosedWithoutAChoiceTypesNothing) {
   EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_TRUE(sim.keyboard.log().empty());
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_EQ(sim.desktop.active(), mail);
+  EXPECT_EQ(sim.desktop.active(), mail);  // back from the menu's hidden owner
+}
+
+TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
+  const double t0 = sim.loop.now();
+  sim.popupMenus.choose(1, 0.6);
+  holdKey(kVkReturn, KeyName::Enter, t0 + 0.59, t0 + 2.2);  // pressed to choose, held, repeating
+  ASSERT_TRUE(press());
+  // The repeats went to the program's hidden window while the sequence
+  // waited; the mail window got the activation back once Enter was up.
+  EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
+  expectTimeline(sim.keyboard.timeline(mail), {{2.2, "bob\t"}, {3.2, "B"}, {4.2, "\r"}}, t0);
+  EXPECT_GT(sim.keyboard.received(sim.popupMenus.owner()).size(), 10u);
+  EXPECT_TRUE(sim.loop.boxes().empty());
 }
 
 TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
@@ -236,7 +267,7 @@ TEST_F(HotkeyTest, AWindowThatTakesTheForegroundMidWayReceivesNothing) {
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tSec");
   EXPECT_EQ(sim.keyboard.received(intruder), "");
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), PasswordWindow::kActiveWindowChanged);
+  EXPECT_EQ(boxText(0), kActiveWindowChangedMessage);
 }
 
 TEST_F(HotkeyTest, ASecondPressWhileASequenceRunsDoesNothing) {
@@ -262,6 +293,54 @@ TEST_F(HotkeyTest, APressWhileTheMenuIsOpenDoesNothing) {
   ASSERT_TRUE(press());
   EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
+}
+
+TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
+  struct Case {
+    const char* what;
+    double heldFor;
+    Timeline typed;
+    const char* message;
+  } cases[] = {
+      {"let go at once", 0.05, {{1, "alice\t"}, {2, "A"}, {3, "\r"}}, nullptr},
+      {"let go after 1.5 s", 1.5, {{1.5, "alice\t"}, {2.5, "A"}, {3.5, "\r"}}, nullptr},
+      {"held past the pause and the wait", 3.5, {}, kKeyHeldMessage},
+  };
+  for (const Case& c : cases) {
+    sim.keyboard.clear();
+    sim.loop.clearBoxes();
+    sim.desktop.activate(mail);
+    const double t0 = sim.loop.now();
+    ASSERT_TRUE(press(c.heldFor));
+    expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
+    ASSERT_EQ(sim.loop.boxes().size(), c.message ? 1u : 0u) << c.what;
+    if (c.message) EXPECT_EQ(boxText(0), c.message) << c.what;
+    sim.loop.runFor(2);  // the keys are up again
+  }
+}
+
+TEST_F(HotkeyTest, TheShellsWindowsAreNeverTargets) {
+  seed({{1, "Tray", "x", "Tab", "Enter", "y"}});
+  const Handle tray = sim.desktop.addShell("Wine System Tray");
+  sim.desktop.activate(tray);
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
+}
+
+TEST_F(HotkeyTest, APressWhileAClickedEntryIsTypedDoesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
+  sim.window("frmMain").userClick("cmdTool", 1);
+  const double t0 = sim.loop.now();
+  sim.loop.at(t0 + 1.5, [&] {
+    sim.desktop.activate(mail);
+    press();
+  });
+  sim.window("PasswordWindow").userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
+  EXPECT_TRUE(sim.loop.boxes().empty());
 }
 
 TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {

@@ -117,11 +117,12 @@ class SimulatedDayTest : public ::testing::Test {
   }
 
   // Opens the password window from the launcher and types the entry into
-  // the browser below it.
+  // the browser, which the user worked in a moment before.
   void typeLogIn() {
     sim.desktop.activate(browser);
     if (!sim.loaded("PasswordWindow")) menu("menuPass");
     sim.desktop.activate(browser);
+    run(0.5);
     if (pass().state() == WindowState::Minimized) pass().userRestore();  // its taskbar button
     const std::string before = sim.keyboard.received(browser);
     pass().userClick("cmdNavi", 0);

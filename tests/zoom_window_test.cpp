@@ -17,6 +17,7 @@ class ZoomTest : public ::testing::Test {
   void SetUp() override {
     sim.gdi.paintTestPattern();
     app.start();
+    programTimers = sim.loop.enabledTimers();  // those that run without the zoom window
   }
   void open() {
     app.spotZoom().show();
@@ -39,6 +40,7 @@ class ZoomTest : public ::testing::Test {
   SimPlatform sim;
   App app{sim.services};
   double openedAt = 0;
+  int programTimers = 0;
 };
 
 TEST_F(ZoomTest, OpensWhereItStandsUntilTheFirstTickWithoutTakingTheKeyboard) {
@@ -209,7 +211,7 @@ TEST_F(ZoomTest, NoClosesTheWindowAndTheCounterSurvivesIntoTheNextOpening) {
   EXPECT_EQ(questions(), 1);
   EXPECT_FALSE(app.spotZoom().isLoaded());
   EXPECT_FALSE(sim.loaded("SpotZoom"));
-  EXPECT_EQ(sim.loop.enabledTimers(), 0);
+  EXPECT_EQ(sim.loop.enabledTimers() - programTimers, 0);
   EXPECT_EQ(app.spotZoom().edgeCounter(), 2);
   EXPECT_TRUE(app.frmMain().isLoaded());  // the rest of the program carries on
   sim.loop.runFor(3);
@@ -306,7 +308,7 @@ TEST_F(ZoomTest, ShowingItAgainOnlyBringsItForward) {
   app.spotZoom().show();
   EXPECT_EQ(zoom().handle(), h);
   EXPECT_EQ(zoom().outerRect(), where);
-  EXPECT_EQ(sim.loop.enabledTimers(), 1);
+  EXPECT_EQ(sim.loop.enabledTimers() - programTimers, 1);
 }
 
 }  // namespace

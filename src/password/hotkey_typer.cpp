@@ -1,23 +1,22 @@
 #include "password/hotkey_typer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "password/keystroke_plan.h"
 #include "password/window_entry_match.h"
-#include "password/wait_seconds.h"
 #include "platform/codepage.h"
 #include "platform/desktop.h"
 #include "platform/keyboard.h"
 #include "platform/loop.h"
 #include "platform/popup_menu.h"
-#include "platform/secure_wipe.h"
-#include "platform/utf8.h"
 #include "store/password_store.h"
 #include "ui/window_host.h"
 
 namespace quelby {
 
-HotkeyTyper::HotkeyTyper(WindowHost& host, Services& services) : host_(host), services_(services) {}
+HotkeyTyper::HotkeyTyper(WindowHost& host, Services& services, std::function<bool()> otherSequenceRunning)
+    : host_(host), services_(services), otherSequenceRunning_(std::move(otherSequenceRunning)), typing_(host, services) {}
 
 HotkeyTyper::~HotkeyTyper() {
   if (registered_) services_.hotkeys->unregisterHotKey(kHotkeyId);
@@ -63,23 +62,43 @@ std::string HotkeyTyper::windowTitle(Handle window) {
   return services_.codePage->fromAnsi(ansi);
 }
 
+bool HotkeyTyper::canTypeInto(Handle window) {
+  Desktop& desktop = *services_.desktop;
+  return window != 0 && desktop.isWindow(window) && !desktop.isOwnWindow(window) && !desktop.isShellWindow(window) &&
+         desktop.isWindowVisible(window) && desktop.isWindowEnabled(window);
+}
+
 void HotkeyTyper::giveActivationBack(Handle target) {
+  // The key that closed the message or the menu (Enter, Esc) goes up first,
+  // so that it cannot repeat into the user's window.
+  Keyboard& keyboard = *services_.keyboard;
+  Loop& loop = *services_.loop;
+  const std::vector<int> held = typing_.keysHeldNow();
+  const double start = loop.now();
+  auto anyHeld = [&] {
+    for (int vk : held)
+      if (keyboard.isKeyDown(vk)) return true;
+    return false;
+  };
+  while (anyHeld() && loop.now() - start < kHeldKeyWaitSeconds) loop.waitEvents(kTypingPollSeconds);
   Desktop& desktop = *services_.desktop;
   const Handle active = desktop.foregroundWindow();
-  if ((active == 0 || desktop.isOwnWindow(active)) && desktop.isWindow(target)) desktop.setForegroundWindow(target);
+  if ((active == 0 || desktop.isOwnWindow(active)) && canTypeInto(target)) desktop.setForegroundWindow(target);
 }
 
 void HotkeyTyper::hotkeyPressed() {
-  if (busy_) return;
+  if (busy_ || (otherSequenceRunning_ && otherSequenceRunning_())) return;
   busy_ = true;
   struct Busy {
     bool& flag;
     ~Busy() { flag = false; }
   } busy{busy_};
 
-  Desktop& desktop = *services_.desktop;
-  const Handle target = desktop.foregroundWindow();
-  if (target == 0 || !desktop.isWindow(target) || desktop.isOwnWindow(target)) {
+  // The keys of the hotkey, and any other the user holds: they go up before
+  // the first key is typed.
+  std::vector<int> held = typing_.keysHeldNow();
+  const Handle target = services_.desktop->foregroundWindow();
+  if (!canTypeInto(target)) {
     host_.warn(kNoWindow);
     return;
   }
@@ -91,19 +110,17 @@ void HotkeyTyper::hotkeyPressed() {
     giveActivationBack(target);
     return;
   }
-  const int row = chooseEntry(store, target, title);
+  const int row = chooseEntry(store, target, title, held);
   if (row == 0) return;
   if (store.unreadable(row)) {
-    host_.warn("The password of " + store.working().cell(row, kColAppName) +
-               " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" +
-               store.unreadableReason(row));
+    host_.warn(unreadablePasswordMessage(store.working().cell(row, kColAppName), store.unreadableReason(row)));
     giveActivationBack(target);
     return;
   }
-  typeEntry(store, row, target);
+  typeEntry(store, row, target, std::move(held));
 }
 
-int HotkeyTyper::chooseEntry(PasswordStore& store, Handle target, const std::string& title) {
+int HotkeyTyper::chooseEntry(PasswordStore& store, Handle target, const std::string& title, std::vector<int>& held) {
   const std::vector<int> rows = entriesMatchingTitle(store.working(), title);
   if (rows.empty()) {
     host_.message(noMatchMessage(title));
@@ -112,65 +129,26 @@ int HotkeyTyper::chooseEntry(PasswordStore& store, Handle target, const std::str
   }
   if (rows.size() == 1) return rows.front();
   std::vector<std::string> items;
-  for (int row : rows) items.push_back(menuItem(store.working().cell(row, kColAppName), store.working().cell(row, kColLogIn)));
+  for (int row : rows)
+    items.push_back(menuItem(store.working().cell(row, kColAppName), store.working().cell(row, kColLogIn)));
   const int chosen = services_.popupMenus->trackPopupMenu(items);
   if (chosen < 0) {
     giveActivationBack(target);
     return 0;
   }
+  // The Enter (or the arrow key) that chose the item is still down: the
+  // sequence lets it go up before the user's window gets the activation back.
+  for (int vk : typing_.keysHeldNow())
+    if (std::find(held.begin(), held.end(), vk) == held.end()) held.push_back(vk);
   return rows.at(static_cast<std::size_t>(chosen));
 }
 
-void HotkeyTyper::typeEntry(PasswordStore& store, int row, Handle target) {
-  Desktop& desktop = *services_.desktop;
-  Loop& loop = *services_.loop;
-  Keyboard& keyboard = *services_.keyboard;
-  giveActivationBack(target);
-  bool focused = false;
-  for (const SequenceStep& step : kEntrySteps) {
-    if (step.kind == StepKind::Pause) {
-      waitSeconds(loop, kPauseSeconds);
-      continue;
-    }
-    KeyAction action = resolveStep(step, store.working().cell(row, step.column));
-    SecretText text(std::move(action.text));
-    if (action.kind == KeyAction::Kind::Nothing) continue;
-    if (!focused) {
-      const double start = loop.now();
-      while (!desktop.hasKeyboardFocus(target)) {
-        if (loop.now() - start >= 2.0) {
-          host_.warn("Nothing was typed because the active window did not take the keyboard focus.");
-          return;
-        }
-        loop.waitEvents(0.01);
-      }
-      focused = true;
-    }
-    std::u32string characters = action.kind == KeyAction::Kind::Text ? utf8ToCodePoints(text.get()) : U"";
-    const std::size_t count = action.kind == KeyAction::Kind::Text ? characters.size() : 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (desktop.foregroundWindow() != target) {
-        secureWipe(characters);
-        host_.warn("Typing stopped because the active window changed. The rest of the entry was not typed.");
-        return;
-      }
-      std::string error;
-      bool typed = false;
-      if (action.kind == KeyAction::Kind::Text) {
-        SecretText one(codePointsToUtf8(std::u32string(1, characters[i])));
-        typed = keyboard.typeText(one.get(), error);
-      } else {
-        typed = keyboard.pressKey(action.key, error);
-      }
-      if (!typed) {
-        secureWipe(characters);
-        host_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
-                   error);
-        return;
-      }
-    }
-    secureWipe(characters);
-  }
+void HotkeyTyper::typeEntry(PasswordStore& store, int row, Handle target, std::vector<int> keysHeld) {
+  TypingRequest request;
+  request.target = target;
+  request.keysHeldAtStart = std::move(keysHeld);
+  request.cell = [&store, row](int column) { return store.working().cell(row, column); };
+  typing_.run(request);
 }
 
 }  // namespace quelby

@@ -13,9 +13,12 @@
 // handled does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "password/guarded_typing.h"
 #include "platform/hotkeys.h"
 #include "platform/services.h"
 #include "platform/types.h"
@@ -34,7 +37,9 @@ class HotkeyTyper {
   static constexpr const char* kKeyName = "Ctrl+Shift+F11";
   static constexpr int kHotkeyId = 1;
 
-  HotkeyTyper(WindowHost& host, Services& services);
+  // `otherSequenceRunning` says whether a sequence of the password window
+  // runs now: a press then does nothing, as during its own sequence.
+  HotkeyTyper(WindowHost& host, Services& services, std::function<bool()> otherSequenceRunning = {});
   ~HotkeyTyper();
   HotkeyTyper(const HotkeyTyper&) = delete;
   HotkeyTyper& operator=(const HotkeyTyper&) = delete;
@@ -60,17 +65,25 @@ class HotkeyTyper {
 
  private:
   // The entry to type for `title`: 0 when there is none or the user chose
-  // none (the user was told what needs telling).
-  int chooseEntry(PasswordStore& store, Handle target, const std::string& title);
-  // Types entry `row` of `store` into `target` (the sequence of a click).
-  void typeEntry(PasswordStore& store, int row, Handle target);
-  // After a message or a closed menu: the activation goes back to the
-  // user's window when it rests on one of the program's windows or nowhere.
+  // none (the user was told what needs telling). The keys held when the menu
+  // closed are added to `held`.
+  int chooseEntry(PasswordStore& store, Handle target, const std::string& title, std::vector<int>& held);
+  // Types entry `row` of `store` into `target`: the sequence of a click,
+  // under the same guard, once the keys in `keysHeld` have gone up.
+  void typeEntry(PasswordStore& store, int row, Handle target, std::vector<int> keysHeld);
+  // True for a window keys may be typed into: another program's, not the
+  // shell's, existing, visible and enabled.
+  bool canTypeInto(Handle window);
+  // After a message or a closed menu: once the keys held now are up, the
+  // activation goes back to the user's window when it rests on one of the
+  // program's windows or nowhere.
   void giveActivationBack(Handle target);
   std::string windowTitle(Handle window);
 
   WindowHost& host_;
   Services& services_;
+  std::function<bool()> otherSequenceRunning_;
+  GuardedTyping typing_;
   bool registered_ = false;
   bool busy_ = false;
 };

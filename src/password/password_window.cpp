@@ -1,13 +1,6 @@
 #include "password/password_window.h"
 
-#include <cstdint>
-
 #include "password/keystroke_plan.h"
-#include "password/wait_seconds.h"
-#include "platform/desktop.h"
-#include "platform/keyboard.h"
-#include "platform/loop.h"
-#include "platform/secure_wipe.h"
 #include "ui/window_host.h"
 #include "store/password_seal.h"
 #include "store/password_store.h"
@@ -17,10 +10,6 @@ namespace quelby {
 namespace {
 
 constexpr const char* kNone = "(None)";
-// GetWindowLongA(GWL_EXSTYLE) and its tool-window bit: the system never
-// activates a tool window in place of a minimized one.
-constexpr int kGwlExStyle = -20;
-constexpr std::uint32_t kWsExToolWindow = 0x00000080;
 constexpr Color kNoteColor = rgb(192, 0, 0);
 
 ControlLayout inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
@@ -42,15 +31,10 @@ ControlLayout stepButton(const char* name, int left, const char* text) {
   return c;
 }
 
-// Clears a copy of a secret on every way out of the scope that holds it.
-struct WipeOnExit {
-  std::string& text;
-  ~WipeOnExit() { secureWipe(text); }
-};
-
 }  // namespace
 
-PasswordWindow::PasswordWindow(WindowHost& host, Services& services) : Window(host, services) {}
+PasswordWindow::PasswordWindow(WindowHost& host, Services& services)
+    : Window(host, services), typing_(host, services) {}
 PasswordWindow::~PasswordWindow() = default;
 
 PasswordStore& PasswordWindow::store() {
@@ -186,100 +170,34 @@ void PasswordWindow::cmdNext_Click() {
 
 // ---------------------------------------------------------------- keystroke sequence
 
-Handle windowBelow(Desktop& desktop, Handle window) {
-  for (Handle w = desktop.getWindow(window, kGwHwndNext); w != 0; w = desktop.getWindow(w, kGwHwndNext)) {
-    const auto style = static_cast<std::uint32_t>(desktop.getWindowLongA(w, kGwlStyle));
-    if (!(style & kWsVisibleStyle) || (style & kWsMinimizeStyle) || (style & kWsCaptionStyle) != kWsCaptionStyle)
-      continue;
-    if (static_cast<std::uint32_t>(desktop.getWindowLongA(w, kGwlExStyle)) & kWsExToolWindow) continue;
-    return w;
-  }
-  return 0;
-}
-
-void PasswordWindow::passActivation(Handle self, Handle below) {
-  // Windows activates the window below a minimized one by itself; Wine
-  // leaves the minimized window active, and it would receive the keys.
-  Desktop& desktop = *services_.desktop;
-  const Handle active = desktop.foregroundWindow();
-  if (below != 0 && (active == 0 || active == self) && desktop.isWindow(below)) desktop.setForegroundWindow(below);
-}
-
-Handle PasswordWindow::takeTarget() {
-  Desktop& desktop = *services_.desktop;
-  Loop& loop = *services_.loop;
-  const Handle target = desktop.foregroundWindow();
-  if (target == 0 || desktop.isOwnWindow(target)) {
-    host_.warn(kNoTarget);
-    return 0;
-  }
-  // Activation and keyboard focus arrive a little apart; keys typed in
-  // between would be lost, so wait for the focus (on the loop, bounded).
-  const double start = loop.now();
-  while (!desktop.hasKeyboardFocus(target)) {
-    if (desktop.foregroundWindow() != target) {
-      host_.warn(kActiveWindowChanged);
-      return 0;
-    }
-    if (loop.now() - start >= kFocusWaitSeconds) {
-      host_.warn(kNoFocus);
-      return 0;
-    }
-    loop.waitEvents(kFocusPollSeconds);
-  }
-  return target;
-}
-
 void PasswordWindow::cmdNavi_Click(int index) {
+  // The Enter that pressed an entry, held down and repeating: the click it
+  // made first is waiting for it to go up.
+  if (typing_.waitingForRelease()) return;
   const int entry = kEntriesPerGroup * curGroup_ + index + 1;
   PasswordStore& passwords = store();
   if (passwords.unreadable(entry)) {
-    host_.warn("The password of " + passwords.working().cell(entry, kColAppName) +
-              " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" +
-              passwords.unreadableReason(entry));
+    host_.warn(unreadablePasswordMessage(passwords.working().cell(entry, kColAppName), passwords.unreadableReason(entry)));
+    return;
+  }
+  TypingRequest request;
+  request.keysHeldAtStart = typing_.keysHeldNow();
+  request.target = host_.userWindow();
+  if (request.target == 0) {
+    host_.warn(kNoTargetMessage);
     return;
   }
   Form& f = form();
-  Desktop& desktop = *services_.desktop;
-  Loop& loop = *services_.loop;
-  Keyboard& keyboard = *services_.keyboard;
-  const Handle self = f.handle();
-  const Handle below = windowBelow(desktop, self);  // before the minimize moves the window down
+  request.cell = [&passwords, entry](int column) { return passwords.working().cell(entry, column); };
+  request.leave = [&f] {
+    if (!f.destroyed()) f.setState(WindowState::Minimized);
+  };
   ++running_;
   struct Running {
     int& count;
     ~Running() { --count; }
   } running{running_};
-
-  f.setState(WindowState::Minimized);
-  passActivation(self, below);
-
-  Handle target = 0;
-  for (const SequenceStep& step : kEntrySteps) {
-    if (step.kind == StepKind::Pause) {
-      waitSeconds(loop, kPauseSeconds);
-      continue;
-    }
-    // The cell is read when its step runs; the copy is wiped when the step ends.
-    KeyAction action = resolveStep(step, passwords.working().cell(entry, step.column));
-    WipeOnExit wipe{action.text};
-    if (action.kind == KeyAction::Kind::Nothing) continue;
-    if (target == 0) {
-      target = takeTarget();
-      if (target == 0) return;
-    } else if (desktop.foregroundWindow() != target) {
-      host_.warn(kActiveWindowChanged);
-      return;
-    }
-    std::string error;
-    const bool typed = action.kind == KeyAction::Kind::Text ? keyboard.typeText(action.text, error)
-                                                            : keyboard.pressKey(action.key, error);
-    if (!typed) {
-      host_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
-                error);
-      return;
-    }
-  }
+  typing_.run(request);
 }
 
 // ---------------------------------------------------------------- set-up editor

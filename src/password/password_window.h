@@ -15,19 +15,17 @@
 #include <memory>
 #include <string>
 
+#include "password/guarded_typing.h"
 #include "platform/types.h"
 #include "ui/window.h"
 
 namespace quelby {
 
-class Desktop;
 class PasswordStore;
 
 inline constexpr int kEntriesPerGroup = 8;
 inline constexpr int kSetupWidening = 2400;                  // twips
 inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00BBGGRR
-inline constexpr double kFocusWaitSeconds = 2.0;             // longest wait for the target's keyboard focus
-inline constexpr double kFocusPollSeconds = 0.01;
 
 class PasswordWindow : public Window {
  public:
@@ -53,15 +51,8 @@ class PasswordWindow : public Window {
   // Sequences running now (more than one when a click came in a pause).
   int runningSequences() const { return running_; }
 
-  // Messages of the keystroke sequence and the set-up editor.
+  // The set-up editor's question (the sequence's messages: guarded_typing.h).
   static constexpr const char* kSaveQuestion = "Do you want to save the changes?";
-  static constexpr const char* kActiveWindowChanged =
-      "Typing stopped because the active window changed. The rest of the entry was not typed.";
-  static constexpr const char* kNoTarget =
-      "Nothing was typed because no other program's window is active. Click into the field you want to fill "
-      "in, then click the entry again.";
-  static constexpr const char* kNoFocus =
-      "Nothing was typed because the active window did not take the keyboard focus.";
 
  protected:
   FormLayout makeLayout() override;
@@ -70,20 +61,12 @@ class PasswordWindow : public Window {
 
  private:
   void closeSetup(Form& form);
-  // After the minimize: makes sure the window below has the activation.
-  void passActivation(Handle self, Handle below);
-  // The window that receives the sequence: the active window once it has
-  // the keyboard focus, or 0 (the user was told why).
-  Handle takeTarget();
 
   std::unique_ptr<PasswordStore> store_;
   int curGroup_ = 0;
   int setupIndex_ = 1;
   int running_ = 0;
+  GuardedTyping typing_;
 };
-
-// The next visible, not minimized, captioned top-level window below `window`
-// in Z order that is not a tool window, or 0.
-Handle windowBelow(Desktop& desktop, Handle window);
 
 }  // namespace quelby

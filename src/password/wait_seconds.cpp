@@ -5,12 +5,10 @@
 namespace quelby {
 
 void waitSeconds(Loop& loop, double seconds) {
-  const double start = loop.now();
-  for (;;) {
-    const double left = seconds - (loop.now() - start);
-    if (left <= 0) return;
-    loop.waitEvents(left);
-  }
+  // The end is fixed once: what is left is then an exact difference of two
+  // clock readings, and a wait for it always reaches the end.
+  const double end = loop.now() + seconds;
+  for (double now = loop.now(); now < end; now = loop.now()) loop.waitEvents(end - now);
 }
 
 }  // namespace quelby

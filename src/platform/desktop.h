@@ -1,5 +1,5 @@
 // Desktop services: the top-level window walk, window placement in the Z
-// order and the activation, shaped after the Win32 calls of the same names so
+// order, the activation and what kind of window a handle names, shaped after the Win32 calls of the same names so
 // the algorithms that use them read like their description.
 #pragma once
 
@@ -47,6 +47,13 @@ class Desktop {
   virtual bool isOwnWindow(Handle window) = 0;
   // True while `window` exists.
   virtual bool isWindow(Handle window) = 0;
+  // IsWindowVisible and IsWindowEnabled.
+  virtual bool isWindowVisible(Handle window) = 0;
+  virtual bool isWindowEnabled(Handle window) = 0;
+  // True for the shell's own windows, which a user never types into: the
+  // desktop, the taskbar and its notification area (under Wine the "Wine
+  // System Tray" window).
+  virtual bool isShellWindow(Handle window) = 0;
 };
 
 }  // namespace quelby

@@ -7,6 +7,7 @@
 #include "password/password_window.h"
 #include "platform/loop.h"
 #include "shell/main_window.h"
+#include "ui/user_window_tracker.h"
 #include "zoom/spot_zoom.h"
 
 namespace quelby {
@@ -18,7 +19,7 @@ App::App(Services& services) : services_(services) {
   zoom_ = std::make_unique<SpotZoom>(*this, services_);
   about_ = std::make_unique<AboutBox>(*this, services_);
   help_ = std::make_unique<HelpBox>(*this, services_);
-  hotkey_ = std::make_unique<HotkeyTyper>(*this, services_);
+  hotkey_ = std::make_unique<HotkeyTyper>(*this, services_, [this] { return pass_->runningSequences() > 0; });
 }
 
 App::~App() {
@@ -27,6 +28,10 @@ App::~App() {
 }
 
 void App::start() {
+  // The window in front when the program starts is the first one the user
+  // may have come from.
+  if (!userWindow_) userWindow_ = std::make_unique<UserWindowTracker>(*services_.loop, *services_.desktop);
+  userWindow_->start();
   main_->load();
   main_->form().setState(WindowState::Normal);
   main_->form().show();
@@ -49,6 +54,8 @@ int App::warn(const std::string& text) {
   request.warning = true;
   return services_.loop->messageBox(request);
 }
+
+Handle App::userWindow() { return userWindow_ ? userWindow_->target() : 0; }
 
 void App::windowLoaded(Window&) { ++loaded_; }
 

@@ -23,13 +23,15 @@ class SpotZoom;
 class AboutBox;
 class HelpBox;
 class HotkeyTyper;
+class UserWindowTracker;
 
 class App : public WindowHost {
  public:
   explicit App(Services& services);
   ~App();
 
-  // Loads the main window, shows it in normal state and sets up the hotkey.
+  // Starts keeping track of the user's window, then loads the main window,
+  // shows it in normal state and sets up the hotkey.
   void start();
 
   MainWindow& frmMain() { return *main_; }
@@ -46,6 +48,7 @@ class App : public WindowHost {
   // WindowHost
   int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1) override;
   int warn(const std::string& text) override;
+  Handle userWindow() override;
   void windowLoaded(Window& window) override;
   void windowUnloaded(Window& window, std::unique_ptr<Form> destroyed) override;
 
@@ -57,6 +60,7 @@ class App : public WindowHost {
   std::unique_ptr<SpotZoom> zoom_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<HelpBox> help_;
+  std::unique_ptr<UserWindowTracker> userWindow_;
   std::unique_ptr<HotkeyTyper> hotkey_;
   int loaded_ = 0;
   std::vector<std::unique_ptr<Form>> destroyed_;

@@ -1,7 +1,8 @@
 // What a window asks of the program that owns it.
 //
 // The tool windows know the program only through this interface: they show
-// messages and warnings with the program's caption, and they report being
+// messages and warnings with the program's caption, ask for the window the
+// user came from (ui/user_window_tracker.h), and they report being
 // loaded and unloaded, so the owner can free a destroyed window at top level
 // and end the process with its last window. The shell's App implements it.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/loop.h"
+#include "platform/types.h"
 
 namespace quelby {
 
@@ -25,6 +27,11 @@ class WindowHost {
   virtual int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1) = 0;
   // The same, OK only, with the warning icon: for failures.
   virtual int warn(const std::string& text) = 0;
+
+  // The window the user came from, when it can still take the keyboard:
+  // the last window of another program that had the activation (not one of
+  // the shell's), existing, visible and enabled; otherwise 0.
+  virtual Handle userWindow() = 0;
 
   // Called by Window when it has created its form and before its load event.
   virtual void windowLoaded(Window& window) = 0;

@@ -129,4 +129,19 @@ bool SimDesktop::isOwnWindow(Handle window) {
   return w && !w->foreign;
 }
 
+bool SimDesktop::isWindowVisible(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w && w->visible();
+}
+
+bool SimDesktop::isWindowEnabled(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w && !(w->style & kWsDisabled);
+}
+
+bool SimDesktop::isShellWindow(Handle window) {
+  const SimWindow* w = desktop_.find(window);
+  return w && w->shell;
+}
+
 }  // namespace quelby::sim

@@ -30,6 +30,9 @@ class SimDesktop : public Desktop {
   bool hasKeyboardFocus(Handle window) override;
   bool isOwnWindow(Handle window) override;
   bool isWindow(Handle window) override { return desktop_.find(window) != nullptr; }
+  bool isWindowVisible(Handle window) override;
+  bool isWindowEnabled(Handle window) override;
+  bool isShellWindow(Handle window) override;
 
   // Runs before each title read, with the window about to be read: lets a test
   // make a window vanish in the middle of a walk.

@@ -43,6 +43,13 @@ int SimPopupMenus::trackPopupMenu(const std::vector<std::string>& items) {
   }
   if (choice.position >= static_cast<int>(items.size()))
     throw std::logic_error("pop-up menu has no item " + std::to_string(choice.position));
+  if (owner_ == 0) {
+    SimWindow hidden;
+    hidden.handle = owner_ = desktop_.newHandle();
+    hidden.foreign = false;
+    desktop_.attach(hidden);
+  }
+  desktop_.activate(owner_);
   const std::size_t slot = shown_.size();
   shown_.push_back({items, loop_.now(), -1});
   open_ = true;

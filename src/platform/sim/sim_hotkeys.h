@@ -14,6 +14,7 @@
 #include "platform/hotkeys.h"
 #include "platform/popup_menu.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 
@@ -39,9 +40,11 @@ class SimHotkeys : public Hotkeys {
   std::map<int, Registration> registrations_;
 };
 
+// As on Windows, the program's hidden window takes the activation while a
+// menu is open and keeps it when the menu closes.
 class SimPopupMenus : public PopupMenus {
  public:
-  explicit SimPopupMenus(SimLoop& loop) : loop_(loop) {}
+  SimPopupMenus(SimLoop& loop, SimUi& desktop) : loop_(loop), desktop_(desktop) {}
 
   int trackPopupMenu(const std::vector<std::string>& items) override;
 
@@ -56,6 +59,8 @@ class SimPopupMenus : public PopupMenus {
   };
   const std::vector<Shown>& shown() const { return shown_; }
   bool open() const { return open_; }
+  // The hidden window that owns the menus (0 until the first menu).
+  Handle owner() const { return owner_; }
 
  private:
   struct Choice {
@@ -63,6 +68,8 @@ class SimPopupMenus : public PopupMenus {
     double seconds;
   };
   SimLoop& loop_;
+  SimUi& desktop_;
+  Handle owner_ = 0;
   std::deque<Choice> choices_;
   std::vector<Shown> shown_;
   bool open_ = false;

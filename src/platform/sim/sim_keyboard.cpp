@@ -11,13 +11,12 @@ bool SimKeyboard::begin(std::string& error) {
     failNext.clear();
     return false;
   }
-  burstStarts_.push_back(log_.size());
   return true;
 }
 
-bool SimKeyboard::typeText(std::string_view utf8, std::string& error) {
+bool SimKeyboard::typeCharacter(char32_t character, std::string& error) {
   if (!begin(error)) return false;
-  for (char32_t c : utf8ToCodePoints(utf8)) log_.push_back({loop_.now(), desktop_.active(), c, false, KeyName::Tab});
+  log_.push_back({loop_.now(), desktop_.active(), character, false, KeyName::Tab});
   if (afterInjection) afterInjection();
   return true;
 }
@@ -27,6 +26,12 @@ bool SimKeyboard::pressKey(KeyName key, std::string& error) {
   log_.push_back({loop_.now(), desktop_.active(), 0, true, key});
   if (afterInjection) afterInjection();
   return true;
+}
+
+void SimKeyboard::userPress(KeyName key) {
+  KeyRecord record{loop_.now(), desktop_.active(), 0, true, key};
+  record.byUser = true;
+  log_.push_back(record);
 }
 
 namespace {
@@ -45,14 +50,14 @@ std::string SimKeyboard::received(Handle window) const {
   return out;
 }
 
-std::vector<std::pair<double, std::string>> SimKeyboard::bursts(Handle window) const {
+std::vector<std::pair<double, std::string>> SimKeyboard::timeline(Handle window) const {
   std::vector<std::pair<double, std::string>> out;
-  for (std::size_t b = 0; b < burstStarts_.size(); ++b) {
-    const std::size_t end = b + 1 < burstStarts_.size() ? burstStarts_[b + 1] : log_.size();
-    std::string burst;
-    for (std::size_t i = burstStarts_[b]; i < end; ++i)
-      if (window == 0 || log_[i].window == window) burst += text(log_[i]);
-    if (end > burstStarts_[b] && !burst.empty()) out.emplace_back(log_[burstStarts_[b]].t, burst);
+  for (const auto& r : log_) {
+    if (window != 0 && r.window != window) continue;
+    if (out.empty() || out.back().first != r.t)
+      out.emplace_back(r.t, text(r));
+    else
+      out.back().second += text(r);
   }
   return out;
 }

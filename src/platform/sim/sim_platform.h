@@ -55,7 +55,7 @@ class SimPlatform {
   SimRegistry registry;
   SimLauncher launcher{loop};
   SimHotkeys hotkeys;
-  SimPopupMenus popupMenus{loop};
+  SimPopupMenus popupMenus{loop, desktop};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.

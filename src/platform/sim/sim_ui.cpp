@@ -34,6 +34,13 @@ Handle SimUi::addForeign(const std::string& title, std::uint32_t style, bool onT
   return h;
 }
 
+Handle SimUi::addShell(const std::string& title) {
+  const Handle h = addForeign(title, kWsVisible | kWsCaption, false);
+  find(h)->shell = true;
+  raise(h);
+  return h;
+}
+
 void SimUi::removeWindow(Handle handle) { detach(handle); }
 
 void SimUi::setTitle(Handle handle, const std::string& title) {

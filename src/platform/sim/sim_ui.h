@@ -28,6 +28,7 @@ inline constexpr std::uint32_t kWsPopup = 0x80000000;
 inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
 inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
 inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;
+inline constexpr std::uint32_t kWsDisabled = 0x08000000;
 
 class SimFormPeer;
 class SimGdi;
@@ -49,6 +50,7 @@ struct SimWindow {
   std::uint32_t style = 0;
   bool topMost = false;
   bool foreign = true;          // false for the program's own windows
+  bool shell = false;           // the taskbar, its notification area, the desktop
   SimFormPeer* peer = nullptr;  // the program's own windows
   TwipRect rect;
   bool visible() const { return (style & kWsVisible) != 0; }
@@ -81,6 +83,9 @@ class SimUi : public Ui {
   SimWindow* find(Handle handle);
   // A foreign window, placed on top (or at the bottom).
   Handle addForeign(const std::string& title, std::uint32_t style = kWsVisible | kWsCaption, bool onTop = true);
+  // A window of the shell (such as the notification area's), placed on top
+  // without the activation.
+  Handle addShell(const std::string& title);
   void removeWindow(Handle handle);
   void setTitle(Handle handle, const std::string& title);
   // Activates and raises a window, as a user's click on it does.

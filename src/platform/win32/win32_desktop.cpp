@@ -61,4 +61,25 @@ bool Win32Desktop::isOwnWindow(Handle window) {
 
 bool Win32Desktop::isWindow(Handle window) { return window != 0 && ::IsWindow(toHwnd(window)) != FALSE; }
 
+bool Win32Desktop::isWindowVisible(Handle window) { return ::IsWindowVisible(toHwnd(window)) != FALSE; }
+
+bool Win32Desktop::isWindowEnabled(Handle window) { return ::IsWindowEnabled(toHwnd(window)) != FALSE; }
+
+bool Win32Desktop::isShellWindow(Handle window) {
+  HWND hwnd = toHwnd(window);
+  if (!hwnd) return false;
+  if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
+  wchar_t name[64] = L"";
+  if (::GetClassNameW(hwnd, name, 64) == 0) return false;
+  // The taskbar (and its copies on other monitors), the notification area's
+  // overflow, the desktop's icon view and its backdrop, and the window in
+  // which Wine shows the notification area when no shell runs.
+  static constexpr const wchar_t* kShellClasses[] = {
+      L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow", L"Progman", L"WorkerW",
+      L"__winex11_standalone_tray"};
+  for (const wchar_t* shellClass : kShellClasses)
+    if (::lstrcmpW(name, shellClass) == 0) return true;
+  return false;
+}
+
 }  // namespace quelby::win32

@@ -1,5 +1,6 @@
 // The desktop services on Win32: the top-level window walk, Z-order
-// placement, the foreground window and the keyboard focus.
+// placement, the foreground window and the keyboard focus, and which
+// windows belong to the shell.
 #pragma once
 
 #include "platform/desktop.h"
@@ -18,6 +19,9 @@ class Win32Desktop : public Desktop {
   bool hasKeyboardFocus(Handle window) override;
   bool isOwnWindow(Handle window) override;
   bool isWindow(Handle window) override;
+  bool isWindowVisible(Handle window) override;
+  bool isWindowEnabled(Handle window) override;
+  bool isShellWindow(Handle window) override;
 };
 
 }  // namespace quelby::win32

@@ -1,7 +1,6 @@
 #include "platform/win32/win32_keyboard.h"
 
 #include "platform/secure_wipe.h"
-#include "platform/utf8.h"
 
 namespace quelby::win32 {
 
@@ -59,25 +58,38 @@ HWND receiver() {
 
 }  // namespace
 
-bool Win32Keyboard::typeText(std::string_view utf8, std::string& error) {
-  std::u16string units = utf8ToUtf16(utf8);
-  std::vector<INPUT> inputs;
-  inputs.reserve(units.size() * 2);
-  for (char16_t unit : units) {
-    inputs.push_back(unicodeInput(static_cast<wchar_t>(unit), false));
-    inputs.push_back(unicodeInput(static_cast<wchar_t>(unit), true));
+bool Win32Keyboard::typeCharacter(char32_t character, std::string& error) {
+  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) character = 0xFFFD;
+  wchar_t units[2] = {static_cast<wchar_t>(character), 0};
+  std::size_t count = 1;
+  if (character >= 0x10000) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((character - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
+    count = 2;
   }
+  // Both halves of a surrogate pair go in one call, so the receiver gets
+  // them together or not at all.
+  std::vector<INPUT> inputs;
+  inputs.reserve(count * 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    inputs.push_back(unicodeInput(units[i], false));
+    inputs.push_back(unicodeInput(units[i], true));
+  }
+  secureWipe(units, sizeof units);
   // Each unit arrives as a key-down (VK_PACKET), the WM_CHAR that
   // TranslateMessage makes of it, and a key-up.
-  const std::size_t queued = units.size() * 3;
-  secureWipe(units);
-  return send(inputs, queued, error);
+  return send(inputs, count * 3, error);
 }
 
 bool Win32Keyboard::pressKey(KeyName key, std::string& error) {
   const WORD vk = key == KeyName::Tab ? VK_TAB : VK_RETURN;
   std::vector<INPUT> inputs = {keyInput(vk, false), keyInput(vk, true)};
   return send(inputs, 3, error);
+}
+
+bool Win32Keyboard::isKeyDown(int virtualKey) {
+  // The high bit: the key is down now, whichever window has the keyboard.
+  return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::string& error) {

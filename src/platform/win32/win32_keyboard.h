@@ -1,7 +1,8 @@
-// Keystroke injection on Win32: SendInput with KEYEVENTF_UNICODE for text
-// (every UTF-16 unit as itself, surrogate pairs as their two units) and the
-// real VK_TAB / VK_RETURN keys; each call returns once the receiving thread
-// has taken the keys out of its queue and handled them.
+// Keystroke injection on Win32: SendInput with KEYEVENTF_UNICODE for a
+// character (its UTF-16 unit, or a surrogate pair's two units in one call)
+// and the real VK_TAB / VK_RETURN keys; each call returns once the receiving
+// thread has taken the keys out of its queue and handled them. The key state
+// is GetAsyncKeyState's.
 #pragma once
 
 #include <windows.h>
@@ -18,8 +19,9 @@ class Win32Keyboard : public Keyboard {
   // The longest wait for the receiver to handle the keys of one call.
   static constexpr DWORD kSettleTimeoutMs = 2000;
 
-  bool typeText(std::string_view utf8, std::string& error) override;
+  bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
+  bool isKeyDown(int virtualKey) override;
 
  private:
   // Sends `inputs` in one SendInput call (so the user's own typing cannot

@@ -1,0 +1,48 @@
+// UserWindowTracker: the window the user came from.
+//
+// It keeps track of the last top-level window of another program that had
+// the activation, leaving out the shell's windows (the desktop, the taskbar
+// and its notification area): when the user turns to one of the program's
+// windows, through the tray icon or not, that is the window they were working
+// in. Neither Wine nor every system tells a program about foreground changes
+// (no foreground event, no handle with the activation messages), so it looks
+// at the foreground window every 100 ms, and once more whenever it is asked.
+#pragma once
+
+#include <memory>
+
+#include "platform/types.h"
+
+namespace quelby {
+
+class Desktop;
+class Loop;
+class Timer;
+
+inline constexpr int kUserWindowLookMs = 100;
+
+class UserWindowTracker {
+ public:
+  UserWindowTracker(Loop& loop, Desktop& desktop);
+  ~UserWindowTracker();
+  UserWindowTracker(const UserWindowTracker&) = delete;
+  UserWindowTracker& operator=(const UserWindowTracker&) = delete;
+
+  // Takes a first look and keeps looking for as long as the tracker lives.
+  void start();
+  // One look at the foreground window now.
+  void look();
+  // The last window seen active that counts, or 0; it may be gone by now.
+  Handle lastSeen() const { return lastSeen_; }
+  // After one more look: the last window seen when it still exists, is
+  // visible and enabled; otherwise 0.
+  Handle target();
+
+ private:
+  Loop& loop_;
+  Desktop& desktop_;
+  std::unique_ptr<Timer> timer_;
+  Handle lastSeen_ = 0;
+};
+
+}  // namespace quelby

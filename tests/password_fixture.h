@@ -1,0 +1,56 @@
+// The password window's tests on the simulated desktop: the program started
+// with the user's browser window in front, entries written into palist.dat
+// the way the program saves them, and the password window opened from the
+// launcher as the user opens it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "password/password_window.h"
+#include "platform/sim/sim_platform.h"
+#include "shell/app.h"
+#include "store/password_store.h"
+
+namespace quelby::testing {
+
+// What a window received: (virtual time, the keys that arrived then).
+using Timeline = std::vector<std::pair<double, std::string>>;
+
+struct Entry {
+  int row;
+  std::string app, logIn, term1, term2, password;
+};
+
+class PassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target = sim.desktop.addForeign("Log in - Browser");
+    app.start();
+  }
+
+  void seed(const std::vector<Entry>& entries) {
+    PasswordStore writer(sim.files, sim.codePage, sim.protection);
+    writer.load();
+    for (const auto& e : entries) {
+      const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
+      for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
+    }
+    ASSERT_TRUE(writer.save().ok);
+  }
+
+  // The launcher's Password button: the main window hides and the password
+  // window comes up in front.
+  void open() { sim.window("frmMain").userClick("cmdTool", 1); }
+  sim::SimFormPeer& pass() { return sim.window("PasswordWindow"); }
+  Form& f() { return pass().form(); }
+  PasswordWindow& mo() { return app.passwordWindow(); }
+  std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
+  sim::SimPlatform sim;
+  App app{sim.services};
+  Handle target = 0;
+};
+
+}  // namespace quelby::testing
