@@ -236,7 +236,7 @@ TEST_F(HotkeyE2E, TheArrowKeysAndAHeldEnterChooseWithoutAnExtraEnter) {
   writeEntries({{2, "Mail", "alice", "A-pass"}, {9, "inbox", "bob", "B-pass"}});
   pressHotkey();
   waitMenu();
-  pause(0.2);
+  pause(0.3);
   // Down to the first item, Down to the second; Enter held for a second,
   // long enough to repeat.
   xKeys({"Down", "Down"});

@@ -16,9 +16,10 @@ class PopupMenus {
   // not taken as a mnemonic) at the pointer and waits, in a nested loop,
   // until the menu closes. Returns the chosen item's position, or -1 when
   // the menu closed without a choice (Esc, a click elsewhere). While the
-  // menu is open it has the keyboard; afterwards the program's hidden window
-  // may still be the foreground window: the caller gives the activation to
-  // the window that should have it.
+  // menu is open it has the keyboard; afterwards the menu's owner, a window
+  // of the program that the user cannot see, may still be the foreground
+  // window (so a key still held goes nowhere): the caller gives the
+  // activation to the window that should have it.
   virtual int trackPopupMenu(const std::vector<std::string>& items) = 0;
 };
 

@@ -8,7 +8,7 @@ Win32Platform::Win32Platform(HINSTANCE instance) {
   ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
   shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
   hotkeys_ = std::make_unique<Win32Hotkeys>(*loop_, ui_->appWindow());
-  popupMenus_ = std::make_unique<Win32PopupMenus>(ui_->appWindow());
+  popupMenus_ = std::make_unique<Win32PopupMenus>(instance);
 
   services.loop = loop_.get();
   services.screen = screen_.get();

@@ -1,5 +1,5 @@
 // Pop-up menus of run-time items on Win32: TrackPopupMenu at the pointer,
-// owned by the program's hidden application window.
+// owned by a window of its own that takes the keyboard for the menu.
 #pragma once
 
 #include <windows.h>
@@ -10,12 +10,21 @@ namespace quelby::win32 {
 
 class Win32PopupMenus : public PopupMenus {
  public:
-  explicit Win32PopupMenus(HWND appWindow) : owner_(appWindow) {}
+  explicit Win32PopupMenus(HINSTANCE instance) : instance_(instance) {}
+  ~Win32PopupMenus() override;
+  Win32PopupMenus(const Win32PopupMenus&) = delete;
+  Win32PopupMenus& operator=(const Win32PopupMenus&) = delete;
 
   int trackPopupMenu(const std::vector<std::string>& items) override;
 
  private:
-  HWND owner_;
+  static LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // The owner, shown (one transparent pixel under the menu's corner) and
+  // made the foreground window; nullptr when it cannot be made.
+  HWND showOwner(POINT at);
+
+  HINSTANCE instance_;
+  HWND owner_ = nullptr;
 };
 
 }  // namespace quelby::win32
