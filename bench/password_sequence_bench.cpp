@@ -1,7 +1,9 @@
 // The password typer's keystroke sequence in the real quelby.exe: how much
 // processor time the program uses during one whole sequence, as a share of
-// the sequence's wall time, and how long each of its three pauses lasts as
-// the receiving window sees it. Run under Wine by bench/password_cpu.sh.
+// the sequence's wall time, how long each of its three pauses lasts as the
+// receiving window sees it, and how long a 40-character password takes to
+// type (one injection per character, each handled before the next). Run
+// under Wine by bench/password_cpu.sh.
 #include <windows.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ double cpuSeconds(HANDLE process) {
 }
 
 struct Run {
-  double wall, cpu, unixCpu, pause1, pause2, pause3;
+  double wall, cpu, unixCpu, pause1, pause2, pause3, typing;
 };
 
 }  // namespace
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
     target.activate();
     main.click("cmdTool", 1);
     FormMap pass = FormMap::wait("PasswordWindow", app.pid());
-    const std::string password = "Bench-Password-1234";
+    const std::string password = "Bench-Password-1234-abcdefghij-KLMNOPQRS";  // 40 characters
     addEntry(pass, app.pid(), 0, "Bench", "bench.user", password, [] {});
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, app.pid());
     if (!process) fail(lastError("OpenProcess"));
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
     std::vector<Run> results;
     // "cpu": GetProcessTimes as the system reports it; "kernel": the Unix
     // kernel's account of the same process under Wine (-1 elsewhere).
-    std::printf("run  wall s  cpu ms  cpu share  kernel ms  kernel share  pause1 s  pause2 s  pause3 s\n");
+    std::printf("run  wall s  cpu ms  cpu share  kernel ms  kernel share  pause1 s  pause2 s  pause3 s  "
+                "40 chars ms\n");
     for (int r = 0; r < runs; ++r) {
       prepareClick(target, pass);
       pause(0.5);  // let the program settle after being brought up
@@ -82,24 +85,27 @@ int main(int argc, char** argv) {
         if (e.kind == KeyEvent::Char && firstChar == 0) firstChar = e.time;
         if (e.kind == KeyEvent::KeyDown && e.code == VK_TAB) tab = e.time;
         if (e.kind == KeyEvent::Char && tab != 0 && e.code != '\t' && firstPassword == 0) firstPassword = e.time;
-        if (e.kind == KeyEvent::Char && e.code == static_cast<unsigned>(password.back())) lastPassword = e.time;
+        if (e.kind == KeyEvent::Char && tab != 0 && e.code == static_cast<unsigned>(password.back())) lastPassword = e.time;
         if (e.kind == KeyEvent::KeyDown && e.code == VK_RETURN) enter = e.time;
       }
       if (target.typed() != "bench.user\t" + password + "\r") fail("the target received: " + target.typed());
       const Run run{t1 - t0, cpu1 - cpu0, unix0 < 0 ? -1 : unix1 - unix0, firstChar - t0, firstPassword - tab,
-                    enter - lastPassword};
+                    enter - lastPassword, lastPassword - firstPassword};
       results.push_back(run);
-      std::printf("%3d  %6.3f  %6.1f  %8.2f%%  %9.1f  %11.2f%%  %8.3f  %8.3f  %8.3f\n", r + 1, run.wall, run.cpu * 1000,
-                  100 * run.cpu / run.wall, run.unixCpu * 1000, 100 * run.unixCpu / run.wall, run.pause1, run.pause2,
-                  run.pause3);
+      std::printf("%3d  %6.3f  %6.1f  %8.2f%%  %9.1f  %11.2f%%  %8.3f  %8.3f  %8.3f  %11.1f\n", r + 1, run.wall,
+                  run.cpu * 1000, 100 * run.cpu / run.wall, run.unixCpu * 1000, 100 * run.unixCpu / run.wall,
+                  run.pause1, run.pause2, run.pause3, run.typing * 1000);
     }
     double worstShare = 0, worstKernelShare = 0, minPause = 1e9, maxPause = 0, cpuSum = 0, kernelSum = 0, wallSum = 0;
+    double minTyping = 1e9, maxTyping = 0;
     for (const Run& run : results) {
       worstShare = std::max(worstShare, run.cpu / run.wall);
       worstKernelShare = std::max(worstKernelShare, run.unixCpu / run.wall);
       cpuSum += run.cpu;
       kernelSum += run.unixCpu;
       wallSum += run.wall;
+      minTyping = std::min(minTyping, run.typing);
+      maxTyping = std::max(maxTyping, run.typing);
       for (double p : {run.pause1, run.pause2, run.pause3}) {
         minPause = std::min(minPause, p);
         maxPause = std::max(maxPause, p);
@@ -109,6 +115,8 @@ int main(int argc, char** argv) {
                 "(target < 2%%)\n",
                 100 * cpuSum / wallSum, 100 * worstShare, 100 * kernelSum / wallSum, 100 * worstKernelShare);
     std::printf("pauses %.3f .. %.3f s (target 1.00 .. 1.05 s)\n", minPause, maxPause);
+    std::printf("40-character password: %.1f .. %.1f ms from its first character to its last\n", minTyping * 1000,
+                maxTyping * 1000);
     ::CloseHandle(process);
     app.stop();
     return 0;

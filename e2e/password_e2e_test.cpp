@@ -27,12 +27,7 @@ class PasswordE2E : public QuelbyTest {
   }
   void TearDown() override {
     if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    // Answer a box left open by a failed step, so the program can end.
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    answerLeftBoxes(app().pid());
     QuelbyTest::TearDown();
   }
 

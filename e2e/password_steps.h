@@ -12,8 +12,10 @@
 #include "driver/form_map.h"
 #include "driver/message_box.h"
 #include "driver/target_window.h"
+#include "driver/unix_tools.h"
 #include "driver/wait.h"
 #include "driver/window_finder.h"
+#include "password/guarded_typing.h"
 #include "password/password_window.h"
 
 namespace quelby::e2e {
@@ -71,11 +73,23 @@ inline void waitForEnter(const TargetWindow& target, std::uint32_t pid, double s
   }
 }
 
-// Brings the target and then the password window up, as when the user put
-// the caret into the target and then turned to the password window.
-inline void prepareClick(TargetWindow& target, const FormMap& pass) {
-  target.activate();
-  target.clear();
+// Answers the message boxes a failed step left open, so the program can end.
+inline void answerLeftBoxes(std::uint32_t pid) {
+  for (int i = 0; i < 3; ++i) {
+    MsgBox box = findMessageBox(pid);
+    if (!box.window) break;
+    box.press(box.hasButton(IDOK) ? IDOK : IDNO);
+  }
+}
+
+// How long the user works in a window before turning to the password
+// window: the program looks at the foreground window every 100 ms, and a
+// user stays longer than that in the window they want to log into.
+inline constexpr double kUserDwellSeconds = 0.3;
+
+// Brings the password window up in front (restored when minimized), as the
+// user does to click an entry.
+inline void bringUp(const FormMap& pass) {
   if (::IsIconic(pass.window())) ::ShowWindow(pass.window(), SW_RESTORE);
   waitFor(
       "the password window in front",
@@ -85,6 +99,37 @@ inline void prepareClick(TargetWindow& target, const FormMap& pass) {
         return false;
       },
       5.0);
+}
+
+// Brings the target and then the password window up, as when the user put
+// the caret into the target and then turned to the password window.
+inline void prepareClick(TargetWindow& target, const FormMap& pass) {
+  target.activate();
+  target.clear();
+  pause(kUserDwellSeconds);
+  bringUp(pass);
+}
+
+// Clicks entry button `index` with the real mouse, in its middle.
+inline void clickEntry(const FormMap& pass, int index) {
+  RECT r{};
+  if (!::GetWindowRect(pass.control("cmdNavi", index), &r)) fail(lastError("GetWindowRect(cmdNavi)"));
+  xMouseClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// Waits until the target has received `expected` (or more than that);
+// fails early, with its text, when the program shows a message instead.
+inline void waitForTyped(const TargetWindow& target, std::uint32_t pid, const std::string& expected,
+                         double seconds = 10.0) {
+  const double deadline = now() + seconds;
+  while (target.typed().size() < expected.size()) {
+    const MsgBox box = findMessageBox(pid);
+    if (box.window) fail("the program said \"" + box.text + "\"; the target received \"" + target.typed() + "\"");
+    if (now() >= deadline)
+      fail("the target received \"" + target.typed() + "\" in " + formatSeconds(seconds) + " s, not \"" + expected +
+           "\"");
+    pause(0.01);
+  }
 }
 
 }  // namespace quelby::e2e

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -80,6 +81,35 @@ TEST(Win32DesktopE2E, WindowsOfOtherProcessesAreNotOwn) {
   // shell on Windows).
   EXPECT_FALSE(desktop.isOwnWindow(handleOf(::GetDesktopWindow())));
   EXPECT_TRUE(desktop.isWindow(handleOf(::GetDesktopWindow())));
+}
+
+TEST(Win32DesktopE2E, ShellWindowsVisibilityAndTheEnabledState) {
+  win32::Win32Desktop desktop;
+  EXPECT_TRUE(desktop.isShellWindow(handleOf(::GetDesktopWindow())));
+  TargetWindow target("Shell Check Target");
+  target.activate();
+  const Handle own = handleOf(target.window());
+  EXPECT_FALSE(desktop.isShellWindow(own));
+  EXPECT_TRUE(desktop.isWindowVisible(own));
+  EXPECT_TRUE(desktop.isWindowEnabled(own));
+  ::EnableWindow(target.window(), FALSE);
+  EXPECT_FALSE(desktop.isWindowEnabled(own));
+  ::EnableWindow(target.window(), TRUE);
+  // An icon of this process brings up the notification area's window.
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = target.window();
+  icon.uID = 7;
+  icon.uFlags = NIF_ICON | NIF_TIP;
+  icon.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_ADD, &icon));
+  waitTrayShown(true);
+  EXPECT_TRUE(desktop.isShellWindow(handleOf(visibleTrayWindow())));
+  ::Shell_NotifyIconW(NIM_DELETE, &icon);
+  ::ShowWindow(target.window(), SW_HIDE);
+  EXPECT_FALSE(desktop.isWindowVisible(own));
+  EXPECT_FALSE(desktop.isWindowVisible(0));
+  EXPECT_FALSE(desktop.isShellWindow(0));
 }
 
 struct AnsiCase {

@@ -26,6 +26,16 @@ class SequenceTest : public PassTest, public ::testing::WithParamInterface<bool>
     PassTest::SetUp();
   }
   Timeline timeline(Handle w = 0) { return sim.keyboard.timeline(w); }
+  // For the next case of a table: nothing typed or shown yet, the user half
+  // a second in the target, then the password window brought back.
+  void startOver() {
+    sim.keyboard.clear();
+    sim.keyboard.calls = 0;
+    sim.loop.clearBoxes();
+    sim.desktop.activate(target);
+    sim.loop.runFor(0.5);
+    pass().userRestore();
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Activation, SequenceTest, ::testing::Values(true, false),
@@ -134,12 +144,7 @@ TEST_P(SequenceTest, TheGuardStopsBeforeEveryNextCharacter) {
   const Handle other = sim.desktop.addForeign("Chat", sim::kWsVisible | sim::kWsCaption, false);
   for (std::size_t position = 1; position <= keys.size(); ++position) {
     SCOPED_TRACE("the foreground moves after key " + std::to_string(position));
-    sim.keyboard.clear();
-    sim.keyboard.calls = 0;
-    sim.loop.clearBoxes();
-    sim.desktop.activate(target);
-    sim.loop.runFor(0.5);
-    pass().userRestore();
+    startOver();
     sim.keyboard.afterInjection = [&] {
       if (sim.keyboard.calls == static_cast<int>(position)) sim.desktop.activate(other);
     };
@@ -288,12 +293,7 @@ TEST_P(SequenceTest, EachKeyWaitsUntilNoModifierIsHeld) {
   open();
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim.keyboard.clear();
-    sim.keyboard.calls = 0;
-    sim.loop.clearBoxes();
-    sim.desktop.activate(target);
-    sim.loop.runFor(0.5);
-    pass().userRestore();
+    startOver();
     const double t0 = sim.loop.now();
     for (const HeldKey& k : c.keys) {
       if (k.afterKey > 0) continue;
@@ -350,11 +350,7 @@ TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeybo
   open();
   for (const PressCase& c : cases) {
     SCOPED_TRACE(c.name);
-    sim.keyboard.clear();
-    sim.loop.clearBoxes();
-    sim.desktop.activate(target);
-    sim.loop.runFor(0.5);
-    pass().userRestore();
+    startOver();
     const double t0 = sim.loop.now();
     sim.keyboard.hold(c.vk);
     // The system's key repeat: after half a second, every 40 ms.

@@ -38,10 +38,10 @@ void registerClass() {
 
 }  // namespace
 
-TargetWindow::TargetWindow(const std::string& caption) {
+TargetWindow::TargetWindow(const std::string& caption, int left, int top, bool activate) {
   registerClass();
-  window_ = ::CreateWindowExW(0, kClassName, wide(caption).c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 480,
-                              240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  window_ = ::CreateWindowExW(0, kClassName, wide(caption).c_str(), WS_OVERLAPPEDWINDOW | (activate ? WS_VISIBLE : 0),
+                              left, top, 480, 240, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (!window_) fail(lastError("CreateWindow(target window)"));
   edit_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL,
                             8, 8, 440, 160, window_, reinterpret_cast<HMENU>(1), ::GetModuleHandleW(nullptr),
@@ -50,7 +50,11 @@ TargetWindow::TargetWindow(const std::string& caption) {
   ::SetPropW(edit_, kSelf, this);
   editDefault_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TargetWindow::editProc)));
-  ::SetFocus(edit_);
+  if (activate) {
+    ::SetFocus(edit_);
+  } else {
+    ::ShowWindow(window_, SW_SHOWNA);
+  }
   pumpMessages();
 }
 
@@ -63,8 +67,11 @@ TargetWindow::~TargetWindow() {
 LRESULT CALLBACK TargetWindow::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = static_cast<TargetWindow*>(::GetPropW(hwnd, kSelf));
   if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_CHAR) self->events_.push_back({KeyEvent::Char, static_cast<unsigned>(wParam), now()});
-  if (message == WM_KEYDOWN) self->events_.push_back({KeyEvent::KeyDown, static_cast<unsigned>(wParam), now()});
+  if (message == WM_CHAR || message == WM_KEYDOWN) {
+    self->events_.push_back(
+        {message == WM_CHAR ? KeyEvent::Char : KeyEvent::KeyDown, static_cast<unsigned>(wParam), now()});
+    if (self->onEvent) self->onEvent(self->events_.back());
+  }
   return ::CallWindowProcW(self->editDefault_, hwnd, message, wParam, lParam);
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ struct KeyEvent {
 
 class TargetWindow {
  public:
-  explicit TargetWindow(const std::string& caption = "Quelby E2E Target");
+  // Shown at `left`, `top` (screen pixels), on top of the Z order; with
+  // `activate` false it leaves the foreground where it is.
+  explicit TargetWindow(const std::string& caption = "Quelby E2E Target", int left = 300, int top = 200,
+                        bool activate = true);
   ~TargetWindow();
   TargetWindow(const TargetWindow&) = delete;
   TargetWindow& operator=(const TargetWindow&) = delete;
@@ -35,6 +39,9 @@ class TargetWindow {
   std::string typed() const;
   const std::vector<KeyEvent>& events() const { return events_; }
   void clear();
+  // Runs in the edit control's window procedure after each recorded event,
+  // as the window's own reaction to a key.
+  std::function<void(const KeyEvent&)> onEvent;
 
  private:
   static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM);

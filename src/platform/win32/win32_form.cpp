@@ -991,7 +991,12 @@ LRESULT Win32FormPeer::controlColor(HWND parent, UINT msg, HDC dc, HWND child) {
 void Win32FormPeer::command(int id, int code, HWND child) {
   if (!child) {
     // Enter and Esc in a dialog-style form arrive as IDOK and IDCANCEL.
-    if (id == IDOK && code == BN_CLICKED) return press(defaultButton());
+    // Enter presses the button that has the keyboard focus, as in a dialog,
+    // and otherwise the default button.
+    if (id == IDOK && code == BN_CLICKED) {
+      ControlWindow* focused = byHwnd(GetFocus());
+      return press(focused && isButton(focused->control->kind()) ? focused : defaultButton());
+    }
     if (id == IDCANCEL && code == BN_CLICKED) return press(cancelButton());
     // Menu commands (code 0) and accelerators (code 1).
     const int position = id - kFirstMenuId;
