@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "driver/key_watch.h"
 #include "driver/quelby_app.h"
 #include "driver/target_window.h"
 #include "driver/unix_tools.h"
@@ -47,72 +48,32 @@ double firstCharTime(const TargetWindow& window) {
   return 0;
 }
 
-// Every key of the session as the system hands it out (a low-level keyboard
-// hook of this thread, served while the test waits), with the window that
-// had the activation at that moment: it sees where each key went, whichever
-// window (the tray's included) it was.
-class KeyWitness {
- public:
-  struct Key {
-    unsigned vk;
-    bool up;
-    bool injected;  // sent by a program (SendInput), not typed on the display
-    HWND foreground;
-    double time;
-  };
-  KeyWitness() {
-    self_ = this;
-    hook_ = ::SetWindowsHookExW(WH_KEYBOARD_LL, proc, ::GetModuleHandleW(nullptr), 0);
-    if (!hook_) fail(lastError("SetWindowsHookEx(WH_KEYBOARD_LL)"));
-  }
-  ~KeyWitness() {
-    ::UnhookWindowsHookEx(hook_);
-    self_ = nullptr;
-  }
-  KeyWitness(const KeyWitness&) = delete;
-  KeyWitness& operator=(const KeyWitness&) = delete;
+// The injected key presses that went anywhere but `window`.
+std::vector<SeenKey> injectedElsewhere(const KeyWatch& watch, HWND window) {
+  std::vector<SeenKey> out;
+  for (const SeenKey& k : watch.keys())
+    if (k.injected && !k.up && k.foreground != window) out.push_back(k);
+  return out;
+}
 
-  const std::vector<Key>& keys() const { return keys_; }
-  void clear() { keys_.clear(); }
-  // The injected key-downs that went anywhere but `window`.
-  std::vector<Key> injectedElsewhere(HWND window) const {
-    std::vector<Key> out;
-    for (const Key& k : keys_)
-      if (k.injected && !k.up && k.foreground != window) out.push_back(k);
-    return out;
-  }
-  std::size_t injectedDowns() const {
-    return static_cast<std::size_t>(
-        std::count_if(keys_.begin(), keys_.end(), [](const Key& k) { return k.injected && !k.up; }));
-  }
-  // The last key-down of `vk` typed on the display, or nothing.
-  const Key* lastTyped(unsigned vk) const {
-    const Key* found = nullptr;
-    for (const Key& k : keys_)
-      if (!k.injected && !k.up && k.vk == vk) found = &k;
-    return found;
-  }
+std::size_t injectedPresses(const KeyWatch& watch) {
+  return static_cast<std::size_t>(std::count_if(watch.keys().begin(), watch.keys().end(),
+                                                [](const SeenKey& k) { return k.injected && !k.up; }));
+}
 
- private:
-  static LRESULT CALLBACK proc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && self_) {
-      const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-      self_->keys_.push_back({key->vkCode, (key->flags & LLKHF_UP) != 0, (key->flags & LLKHF_INJECTED) != 0,
-                              ::GetForegroundWindow(), now()});
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-  static inline KeyWitness* self_ = nullptr;
-  HHOOK hook_ = nullptr;
-  std::vector<Key> keys_;
-};
+// The last press of `vk` typed on the display, or nothing.
+const SeenKey* lastTyped(const KeyWatch& watch, unsigned vk) {
+  const SeenKey* found = nullptr;
+  for (const SeenKey& k : watch.keys())
+    if (!k.injected && !k.up && k.vk == vk) found = &k;
+  return found;
+}
 
-std::string describe(HWND window) {
-  if (!window) return "no window";
-  std::string text = "\"";
-  text += windowText(window);
-  text += "\" (" + className(window) + ", process " + std::to_string(processOf(window)) + ")";
-  return text;
+// Tab and Enter as "\t" and "\r", for a printed line.
+std::string visible(const std::string& keys) {
+  std::string out;
+  for (char c : keys) out += c == '\t' ? std::string("\\t") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  return "\"" + out + "\"";
 }
 
 class HotkeyE2E : public QuelbyTest {
@@ -125,12 +86,12 @@ class HotkeyE2E : public QuelbyTest {
     mail_->activate();
   }
   void TearDown() override {
+    // What each window received from the program, for the record.
+    if (watch_.byWindow().empty()) std::printf("[ received   ] no window received a key\n");
+    for (const auto& [window, keys] : watch_.byWindow())
+      std::printf("[ received   ] %s: %s\n", describeWindow(window).c_str(), visible(keys).c_str());
     if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (int i = 0; i < 3; ++i) {
-      MsgBox box = findMessageBox(app().pid());
-      if (!box.window) break;
-      box.press(box.hasButton(IDOK) ? IDOK : IDNO);
-    }
+    answerLeftBoxes(app().pid());
     if (HWND menu = findTopWindowOfClass("#32768", app().pid())) {
       (void)menu;
       xKeys({"Escape"});
@@ -158,17 +119,18 @@ class HotkeyE2E : public QuelbyTest {
         5.0);
     mail().clear();
     other().clear();
-    witness_.clear();
+    watch_.clear();
     xKeys({"ctrl+shift+F11"});
-    const KeyWitness::Key* f11 = witness_.lastTyped(VK_F11);
+    const SeenKey* f11 = lastTyped(watch_, VK_F11);
     if (!f11) fail("the F11 of the hotkey never reached the system");
     pressedAt_ = f11->time;
-    if (f11->foreground != mail().window()) fail("the hotkey was pressed with " + describe(f11->foreground) + " active");
+    if (f11->foreground != mail().window())
+      fail("the hotkey was pressed with " + describeWindow(f11->foreground) + " active");
   }
   // No key the program sent went anywhere but the mail window.
   void expectNoKeysElsewhere() {
-    for (const KeyWitness::Key& k : witness_.injectedElsewhere(mail().window()))
-      ADD_FAILURE() << "key " << k.vk << " went to " << describe(k.foreground);
+    for (const SeenKey& k : injectedElsewhere(watch_, mail().window()))
+      ADD_FAILURE() << "key " << k.vk << " went to " << describeWindow(k.foreground);
   }
   HWND waitMenu() {
     return waitFor("the hotkey's pop-up menu", [&] { return findTopWindowOfClass("#32768", app().pid()); }, 5.0);
@@ -176,7 +138,7 @@ class HotkeyE2E : public QuelbyTest {
 
   std::unique_ptr<TargetWindow> mail_;
   std::unique_ptr<TargetWindow> other_;
-  KeyWitness witness_;
+  KeyWatch watch_;
   double pressedAt_ = 0;
 };
 
@@ -246,6 +208,15 @@ TEST_F(HotkeyE2E, TheArrowKeysAndAHeldEnterChooseWithoutAnExtraEnter) {
   EXPECT_EQ("bob\tB-pass\r", mail().typed());
   EXPECT_EQ(1u, keyDowns(mail(), VK_RETURN));
   EXPECT_EQ("", other().typed());
+  // The held Enter repeated into a window of the program, never the mail window.
+  std::size_t repeats = 0;
+  for (const SeenKey& k : watch_.keys()) {
+    if (k.injected || k.up || k.vk != VK_RETURN) continue;
+    ++repeats;
+    EXPECT_EQ(app().pid(), processOf(k.foreground)) << describeWindow(k.foreground);
+  }
+  std::printf("[ held Enter ] %zu presses and repeats, all to the program's own window\n", repeats);
+  EXPECT_GT(repeats, 3u);
   expectNoKeysElsewhere();
 }
 
@@ -258,7 +229,7 @@ TEST_F(HotkeyE2E, EscClosesTheMenuAndNothingIsTyped) {
   pause(3.5);
   EXPECT_EQ("", mail().typed());
   EXPECT_EQ("", other().typed());
-  EXPECT_EQ(0u, witness_.injectedDowns());
+  EXPECT_EQ(0u, injectedPresses(watch_));
   EXPECT_FALSE(findMessageBox(app().pid()).window);
   EXPECT_EQ(mail().window(), ::GetForegroundWindow());
 }
@@ -275,7 +246,7 @@ TEST_F(HotkeyE2E, NoMatchSaysSoAndNoWindowReceivesAKey) {
   EXPECT_EQ("", other().typed());
   EXPECT_EQ(0u, keyDowns(mail(), VK_RETURN));
   EXPECT_EQ(0u, keyDowns(mail(), VK_TAB));
-  EXPECT_EQ(0u, witness_.injectedDowns());
+  EXPECT_EQ(0u, injectedPresses(watch_));
 }
 
 // Another program holds Ctrl+Shift+F11 before Quelby starts.
