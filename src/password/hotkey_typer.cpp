@@ -53,13 +53,12 @@ void HotkeyTyper::start() {
 }
 
 std::string HotkeyTyper::windowTitle(Handle window) {
-  Desktop& desktop = *services_.desktop;
-  const int length = desktop.getWindowTextLengthA(window);
-  if (length <= 0) return {};
-  std::string ansi(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = desktop.getWindowTextA(window, ansi.data(), length + 1);
-  ansi.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return services_.codePage->fromAnsi(ansi);
+  // One read into a buffer of fixed size: a window of another program gives
+  // its title without being asked (a hung program cannot hold the hotkey),
+  // and a title is matched on its first 1023 characters.
+  char ansi[1024];
+  const int copied = services_.desktop->getWindowTextA(window, ansi, static_cast<int>(sizeof ansi));
+  return services_.codePage->fromAnsi(std::string_view(ansi, copied > 0 ? static_cast<std::size_t>(copied) : 0));
 }
 
 bool HotkeyTyper::canTypeInto(Handle window) {
