@@ -3,19 +3,19 @@
 // types into the window that was active at the key press.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "password/hotkey_typer.h"
-#include "password/password_window.h"
-#include "platform/sim/sim_platform.h"
-#include "shell/app.h"
+#include "password_fixture.h"
+#include "shell/main_window.h"
 #include "store/password_seal.h"
-#include "store/password_store.h"
 
 using namespace quelby;
 using namespace quelby::sim;
+using quelby::testing::PassTest;
+using quelby::testing::Timeline;
 
 namespace {
-
-using Timeline = std::vector<std::pair<double, std::string>>;
 
 // `actual` is `expected` with its times counted from `t0`, to 10 ms.
 void expectTimeline(const Timeline& actual, const Timeline& expected, double t0, const std::string& what = "") {
@@ -26,29 +26,17 @@ void expectTimeline(const Timeline& actual, const Timeline& expected, double t0,
   }
 }
 
-struct Entry {
-  int row;
-  std::string app, logIn, term1, term2, password;
-};
-
-class HotkeyTest : public ::testing::Test {
+// The program started with a browser window and then the mail program in
+// front; the user works in the mail program.
+class HotkeyTest : public PassTest {
  protected:
   void SetUp() override {
+    PassTest::SetUp();
     mail = sim.desktop.addForeign("Inbox - Mail");
-    app.start();
     sim.loop.runFor(0.1);
-    sim.desktop.activate(mail);  // the user turns to the mail program
+    sim.desktop.activate(mail);
   }
 
-  void seed(const std::vector<Entry>& entries) {
-    PasswordStore writer(sim.files, sim.codePage, sim.protection);
-    writer.load();
-    for (const auto& e : entries) {
-      const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
-      for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
-    }
-    ASSERT_TRUE(writer.save().ok);
-  }
   // Damages the sealed password of `row` in palist.dat.
   void damagePassword(int row) {
     std::string data = sim.files.content("palist.dat");
@@ -76,10 +64,6 @@ class HotkeyTest : public ::testing::Test {
   }
   static constexpr int kHotkeyKeys[] = {kVkControl, kVkShift, static_cast<int>(kVkF11)};
   // The times of the keys `window` received.
-  std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
-
-  SimPlatform sim;
-  App app{sim.services};
   Handle mail = 0;
 };
 
@@ -237,22 +221,30 @@ TEST_F(HotkeyTest, AnUnreadableEntryStaysInTheMenuAndOnlyItIsRefused) {
 
 // ---------------------------------------------------------------- targets
 
-TEST_F(HotkeyTest, TheProgramsOwnWindowsAreNeverTargets) {
-  seed({{1, "MoPassword", "x", "Tab", "Enter", "y"}, {2, "Quelby", "x", "Tab", "Enter", "y"}});
-  sim.window("frmMain").userClick("cmdTool", 1);  // the password window is active
-  ASSERT_TRUE(press());
-  EXPECT_TRUE(sim.keyboard.log().empty());
-  ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
-}
-
-TEST_F(HotkeyTest, WithNoActiveWindowNothingIsTyped) {
-  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
-  sim.desktop.removeWindow(mail);
-  ASSERT_TRUE(press());
-  EXPECT_TRUE(sim.keyboard.log().empty());
-  ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
+TEST_F(HotkeyTest, TheProgramsAndTheShellsWindowsAreNeverTargets) {
+  seed({{1, "MoPassword", "x", "Tab", "Enter", "y"}, {2, "Tray", "x", "Tab", "Enter", "y"},
+        {3, "Quelby", "x", "Tab", "Enter", "y"}, {4, "Mail", "x", "Tab", "Enter", "y"}});
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"the password window", [&] { sim.window("frmMain").userClick("cmdTool", 1); }},
+      {"the main window", [&] { app.frmMain().form().show(); }},
+      {"the notification area's window", [&] { sim.desktop.activate(sim.desktop.addShell("Wine System Tray")); }},
+      {"the program's, once every other window has closed", [&] {
+         sim.desktop.removeWindow(mail);
+         sim.desktop.removeWindow(target);
+       }},
+  };
+  for (const Case& c : cases) {
+    sim.loop.clearBoxes();
+    c.arrange();
+    ASSERT_TRUE(press()) << c.what;
+    EXPECT_TRUE(sim.keyboard.log().empty()) << c.what;
+    ASSERT_EQ(sim.loop.boxes().size(), 1u) << c.what;
+    EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow) << c.what;
+    sim.loop.runFor(1);
+  }
 }
 
 // ---------------------------------------------------------------- the sequence and its guard
@@ -318,16 +310,6 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
     if (c.message) EXPECT_EQ(boxText(0), c.message) << c.what;
     sim.loop.runFor(2);  // the keys are up again
   }
-}
-
-TEST_F(HotkeyTest, TheShellsWindowsAreNeverTargets) {
-  seed({{1, "Tray", "x", "Tab", "Enter", "y"}});
-  const Handle tray = sim.desktop.addShell("Wine System Tray");
-  sim.desktop.activate(tray);
-  ASSERT_TRUE(press());
-  EXPECT_TRUE(sim.keyboard.log().empty());
-  ASSERT_EQ(sim.loop.boxes().size(), 1u);
-  EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow);
 }
 
 TEST_F(HotkeyTest, APressWhileAClickedEntryIsTypedDoesNothing) {
