@@ -162,6 +162,16 @@ TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
   EXPECT_TRUE(sim.loop.boxes().empty());
 }
 
+TEST_F(HotkeyTest, AWindowClosedWhileTheMenuIsOpenGetsNothingAndNoOtherWindowEither) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
+  sim.popupMenus.choose(0, 0.5);
+  sim.loop.after(0.3, [&] { sim.desktop.removeWindow(mail); });
+  ASSERT_TRUE(press());
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::kWindowGone);
+}
+
 TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
   seed({{1, "Bank", "bob", "Tab", "Enter", "B"}, {2, "  ", "ghost", "Tab", "Enter", "G"}});
   ASSERT_TRUE(press());
@@ -297,7 +307,7 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
   } cases[] = {
       {"let go at once", 0.05, {{1, "alice\t"}, {2, "A"}, {3, "\r"}}, nullptr},
       {"let go after 1.5 s", 1.5, {{1.5, "alice\t"}, {2.5, "A"}, {3.5, "\r"}}, nullptr},
-      {"held past the pause and the wait", 3.5, {}, kKeyHeldMessage},
+      {"held past the pause and the wait", 3.5, {}, HotkeyTyper::kKeyHeld},
   };
   for (const Case& c : cases) {
     sim.keyboard.clear();

@@ -60,6 +60,9 @@ struct TypingRequest {
   std::function<std::string(int column)> cell;
   // Runs once the keys of the start are up, before the target is activated.
   std::function<void()> leave;
+  // The messages for no target and for a held key, which say how to try again.
+  const char* noTargetMessage = kNoTargetMessage;
+  const char* keyHeldMessage = kKeyHeldMessage;
 };
 
 class GuardedTyping {
@@ -87,7 +90,7 @@ class GuardedTyping {
   // The guard and the injection of one key; `focused` is set once the
   // target had the focus, `error` says why an injection failed.
   TypingResult typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error);
-  TypingResult stop(TypingResult result, const std::string& detail = {});
+  TypingResult stop(const TypingRequest& request, TypingResult result, const std::string& detail = {});
 
   WindowHost& host_;
   Services& services_;

@@ -147,6 +147,8 @@ void HotkeyTyper::typeEntry(PasswordStore& store, int row, Handle target, std::v
   request.target = target;
   request.keysHeldAtStart = std::move(keysHeld);
   request.cell = [&store, row](int column) { return store.working().cell(row, column); };
+  request.noTargetMessage = kWindowGone;
+  request.keyHeldMessage = kKeyHeld;
   typing_.run(request);
 }
 

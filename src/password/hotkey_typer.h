@@ -57,6 +57,13 @@ class HotkeyTyper {
   // The messages.
   static std::string notRegisteredMessage(const std::string& error);
   static std::string noMatchMessage(const std::string& title);
+  static constexpr const char* kWindowGone =
+      "Nothing was typed because the window you pressed Ctrl+Shift+F11 in was closed or did not take the keyboard. "
+      "Click into the field you want to fill in, then press Ctrl+Shift+F11 again.";
+  static constexpr const char* kKeyHeld =
+      "Typing stopped because a key was held down (Ctrl, Alt, Shift, the Windows key, or a key pressed for the "
+      "hotkey or its menu). The rest of the entry was not typed. Let go of the keys, then press Ctrl+Shift+F11 "
+      "again.";
   static constexpr const char* kNoWindow =
       "Nothing was typed because no other program's window is active. Click into the field you want to fill in, "
       "then press Ctrl+Shift+F11 again.";
