@@ -92,10 +92,7 @@ class HotkeyE2E : public QuelbyTest {
       std::printf("[ received   ] %s: %s\n", describeWindow(window).c_str(), visible(keys).c_str());
     if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
     answerLeftBoxes(app().pid());
-    if (HWND menu = findTopWindowOfClass("#32768", app().pid())) {
-      (void)menu;
-      xKeys({"Escape"});
-    }
+    if (findTopWindowOfClass("#32768", app().pid())) xKeys({"Escape"});
     QuelbyTest::TearDown();
   }
 
@@ -239,6 +236,7 @@ TEST_F(HotkeyE2E, NoMatchSaysSoAndNoWindowReceivesAKey) {
   pressHotkey();
   MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
   EXPECT_EQ(HotkeyTyper::noMatchMessage("Inbox - Mail"), box.text);
+  saveScreenshot("HotkeyE2E.noMatch", box.window);
   box.press(IDOK);
   waitFor("the activation back in the mail window", [&] { return ::GetForegroundWindow() == mail().window(); }, 5.0);
   pause(3.5);
