@@ -85,3 +85,15 @@ TEST(SimForms, AFormsFirstStepSeesItsWindowAndTheControlsMadeFirstOnly) {
 }
 
 }  // namespace
+
+TEST(SimLoop, APauseEndsWhateverTheClockReads) {
+  // 0.1 + 0.8 leaves a rest of about 1e-16 s, too small to change the
+  // clock's value; the pause must still end.
+  SimLoop loop;
+  loop.setNow(0.1);
+  loop.runNested(0.8);
+  const double start = loop.now();
+  for (int guard = 0; guard < 1000 && loop.now() - start < 1.0; ++guard) loop.waitEvents(1.0 - (loop.now() - start));
+  EXPECT_GE(loop.now() - start, 1.0);
+  EXPECT_LT(loop.now() - start, 1.0 + 1e-9);
+}

@@ -20,6 +20,11 @@ constexpr int kLastKeyboardKey = 0xFE;
 
 }  // namespace
 
+std::string unreadablePasswordMessage(const std::string& appName, const std::string& reason) {
+  return "The password of " + appName +
+         " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" + reason;
+}
+
 std::vector<int> GuardedTyping::keysHeldNow() {
   std::vector<int> held;
   Keyboard& keyboard = *services_.keyboard;
@@ -38,15 +43,15 @@ bool GuardedTyping::anyHeld(const std::vector<int>& keys, bool modifiers) {
   return false;
 }
 
-TypingResult GuardedTyping::stop(TypingResult result, const std::string& detail) {
+TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult result, const std::string& detail) {
   switch (result) {
     case TypingResult::Typed:
       break;
     case TypingResult::NoTarget:
-      host_.warn(kNoTargetMessage);
+      host_.warn(request.noTargetMessage);
       break;
     case TypingResult::KeyHeld:
-      host_.warn(kKeyHeldMessage);
+      host_.warn(request.keyHeldMessage);
       break;
     case TypingResult::ActiveWindowChanged:
       host_.warn(kActiveWindowChangedMessage);
@@ -114,14 +119,14 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
     loop.waitEvents(kTypingPollSeconds);
   }
   --releaseWaits_;
-  if (!released) return stop(TypingResult::KeyHeld);
+  if (!released) return stop(request, TypingResult::KeyHeld);
 
   // 2. Leave, and give the target the activation (Wine leaves it with a
   //    minimized window; Windows may pass it to another window below).
   if (request.leave) request.leave();
-  if (!desktop.isWindow(request.target)) return stop(TypingResult::NoTarget);
+  if (!desktop.isWindow(request.target)) return stop(request, TypingResult::NoTarget);
   if (desktop.foregroundWindow() != request.target && !desktop.setForegroundWindow(request.target))
-    return stop(TypingResult::NoTarget);
+    return stop(request, TypingResult::NoTarget);
 
   // 3. The steps, each key under the guard.
   bool firstPause = true;
@@ -148,7 +153,7 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
         result = typeKey(request, {true, characters[i], KeyName::Tab}, focused, error);
       secureWipe(characters);
     }
-    if (result != TypingResult::Typed) return stop(result, error);
+    if (result != TypingResult::Typed) return stop(request, result, error);
   }
   return TypingResult::Typed;
 }

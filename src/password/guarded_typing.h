@@ -49,6 +49,9 @@ inline constexpr const char* kKeyHeldMessage =
     "Typing stopped because a key was held down (Ctrl, Alt, Shift, the Windows key, or the key that pressed "
     "the entry). The rest of the entry was not typed. Let go of the keys, then click the entry again.";
 
+// Why an entry whose stored password cannot be read is not typed.
+std::string unreadablePasswordMessage(const std::string& appName, const std::string& reason);
+
 struct TypingRequest {
   Handle target = 0;
   // The keys that were down when the user asked for the entry (keysHeldNow).
@@ -57,6 +60,9 @@ struct TypingRequest {
   std::function<std::string(int column)> cell;
   // Runs once the keys of the start are up, before the target is activated.
   std::function<void()> leave;
+  // The messages for no target and for a held key, which say how to try again.
+  const char* noTargetMessage = kNoTargetMessage;
+  const char* keyHeldMessage = kKeyHeldMessage;
 };
 
 class GuardedTyping {
@@ -84,7 +90,7 @@ class GuardedTyping {
   // The guard and the injection of one key; `focused` is set once the
   // target had the focus, `error` says why an injection failed.
   TypingResult typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error);
-  TypingResult stop(TypingResult result, const std::string& detail = {});
+  TypingResult stop(const TypingRequest& request, TypingResult result, const std::string& detail = {});
 
   WindowHost& host_;
   Services& services_;

@@ -172,9 +172,7 @@ void PasswordWindow::cmdNavi_Click(int index) {
   const int entry = kEntriesPerGroup * curGroup_ + index + 1;
   PasswordStore& passwords = store();
   if (passwords.unreadable(entry)) {
-    host_.warn("The password of " + passwords.working().cell(entry, kColAppName) +
-              " cannot be read, so nothing was typed. Enter the password again in Set Up and save it.\n\n" +
-              passwords.unreadableReason(entry));
+    host_.warn(unreadablePasswordMessage(passwords.working().cell(entry, kColAppName), passwords.unreadableReason(entry)));
     return;
   }
   TypingRequest request;

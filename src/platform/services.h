@@ -12,7 +12,9 @@ class Launcher;
 class Files;
 class Keyboard;
 class Gdi;
+class Hotkeys;
 class Loop;
+class PopupMenus;
 class Registry;
 class Protection;
 class Screen;
@@ -34,6 +36,8 @@ struct Services {
   Keyboard* keyboard = nullptr;      // keystroke injection (platform/keyboard.h)
   Gdi* gdi = nullptr;              // screen capture and the pointer (spot zoom)
   Clipboard* clipboard = nullptr;  // the system clipboard (spot zoom)
+  Hotkeys* hotkeys = nullptr;        // system-wide hotkeys (platform/hotkeys.h)
+  PopupMenus* popupMenus = nullptr;  // pop-up menus of run-time items (platform/popup_menu.h)
 };
 
 }  // namespace quelby

@@ -3,6 +3,7 @@
 #include "info/about_box.h"
 #include "info/help_box.h"
 #include "notes/notes_window.h"
+#include "password/hotkey_typer.h"
 #include "password/password_window.h"
 #include "platform/loop.h"
 #include "shell/main_window.h"
@@ -18,6 +19,7 @@ App::App(Services& services) : services_(services) {
   zoom_ = std::make_unique<SpotZoom>(*this, services_);
   about_ = std::make_unique<AboutBox>(*this, services_);
   help_ = std::make_unique<HelpBox>(*this, services_);
+  hotkey_ = std::make_unique<HotkeyTyper>(*this, services_, [this] { return pass_->runningSequences() > 0; });
 }
 
 App::~App() {
@@ -33,6 +35,7 @@ void App::start() {
   main_->load();
   main_->form().setState(WindowState::Normal);
   main_->form().show();
+  hotkey_->start();
 }
 
 int App::message(const std::string& text, MsgButtons buttons, int defaultButton) {

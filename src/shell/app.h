@@ -22,6 +22,7 @@ class NotesWindow;
 class SpotZoom;
 class AboutBox;
 class HelpBox;
+class HotkeyTyper;
 class UserWindowTracker;
 
 class App : public WindowHost {
@@ -29,8 +30,8 @@ class App : public WindowHost {
   explicit App(Services& services);
   ~App();
 
-  // Starts keeping track of the user's window, then loads the main window
-  // and shows it in normal state.
+  // Starts keeping track of the user's window, then loads the main window,
+  // shows it in normal state and sets up the hotkey.
   void start();
 
   MainWindow& frmMain() { return *main_; }
@@ -39,6 +40,7 @@ class App : public WindowHost {
   SpotZoom& spotZoom() { return *zoom_; }
   AboutBox& frmAbout() { return *about_; }
   HelpBox& frmHelp() { return *help_; }
+  HotkeyTyper& hotkeyTyper() { return *hotkey_; }
 
   Services& services() { return services_; }
   int loadedWindows() const { return loaded_; }
@@ -59,6 +61,7 @@ class App : public WindowHost {
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<HelpBox> help_;
   std::unique_ptr<UserWindowTracker> userWindow_;
+  std::unique_ptr<HotkeyTyper> hotkey_;
   int loaded_ = 0;
   std::vector<std::unique_ptr<Form>> destroyed_;
   bool freeingPosted_ = false;

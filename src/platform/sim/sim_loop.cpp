@@ -1,6 +1,7 @@
 #include "platform/sim/sim_loop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -119,7 +120,11 @@ void SimLoop::doEvents() {
 
 void SimLoop::waitEvents(double seconds) {
   ++waitCalls_;
-  const double until = now_ + std::max(0.0, seconds);
+  double until = now_ + std::max(0.0, seconds);
+  // A wait for a rest too small to change the clock's value still moves it
+  // on, as a real wait always lets some time pass: a caller waiting for a
+  // time would otherwise wait forever.
+  if (seconds > 0 && until <= now_) until = std::nextafter(now_, std::numeric_limits<double>::infinity());
   if (!dispatchNext(until)) now_ = until;
   doEvents();
 }

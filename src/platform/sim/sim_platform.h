@@ -5,6 +5,7 @@
 #include "platform/sim/sim_ui.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
+#include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
@@ -35,6 +36,8 @@ class SimPlatform {
     desktop.gdi = &gdi;
     services.registry = &registry;
     services.launcher = &launcher;
+    services.hotkeys = &hotkeys;
+    services.popupMenus = &popupMenus;
   }
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
@@ -52,6 +55,8 @@ class SimPlatform {
   SimClipboard clipboard;
   SimRegistry registry;
   SimLauncher launcher{loop};
+  SimHotkeys hotkeys;
+  SimPopupMenus popupMenus{loop, desktop};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.

@@ -6,6 +6,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) : screen_(std::make_unique<Win3
   loop_ = std::make_unique<Win32Loop>(instance);
   ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
   shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
+  hotkeys_ = std::make_unique<Win32Hotkeys>(*loop_, ui_->appWindow());
+  popupMenus_ = std::make_unique<Win32PopupMenus>(instance);
 
   services.loop = loop_.get();
   services.screen = screen_.get();
@@ -21,6 +23,8 @@ Win32Platform::Win32Platform(HINSTANCE instance) : screen_(std::make_unique<Win3
   services.clipboard = &clipboard_;
   services.registry = &registry_;
   services.launcher = &launcher_;
+  services.hotkeys = hotkeys_.get();
+  services.popupMenus = popupMenus_.get();
 }
 
 Win32Platform::~Win32Platform() = default;

@@ -11,9 +11,11 @@
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_gdi.h"
+#include "platform/win32/win32_hotkeys.h"
 #include "platform/win32/win32_keyboard.h"
 #include "platform/win32/win32_launcher.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_popup_menu.h"
 #include "platform/win32/win32_protection.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_screen.h"
@@ -38,6 +40,8 @@ class Win32Platform {
   std::unique_ptr<Win32Loop> loop_;
   std::unique_ptr<Win32Ui> ui_;
   std::unique_ptr<Win32Shell> shell_;
+  std::unique_ptr<Win32Hotkeys> hotkeys_;
+  std::unique_ptr<Win32PopupMenus> popupMenus_;
   // ---- services of the other subsystems (desktop, code page, files, ...) ----
   // Each one adds its member here and registers it in the constructor.
   Win32Desktop desktop_;

@@ -1,0 +1,282 @@
+// The hotkey in the real quelby.exe: Ctrl+Shift+F11 pressed on the X display
+// (xdotool) while a window of this test process titled "Inbox - Mail" is
+// active types the log-in whose name occurs in that title; with two such
+// entries a menu at the pointer offers both; with none a message names the
+// title. No other window ever receives a key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "driver/key_watch.h"
+#include "driver/quelby_app.h"
+#include "driver/target_window.h"
+#include "driver/unix_tools.h"
+#include "password/hotkey_typer.h"
+#include "password_steps.h"
+#include "store/list_record.h"
+
+namespace quelby::e2e {
+namespace {
+
+struct PlainEntry {
+  int row;
+  std::string name, logIn, password;
+};
+
+// palist.dat with these entries, passwords in plain text (the program reads
+// them as typed by hand; a save would seal them).
+std::string listFile(const std::vector<PlainEntry>& entries) {
+  RawRows rows{};
+  for (auto& row : rows) row.fill(std::string());
+  for (const PlainEntry& e : entries) {
+    auto& cells = rows[static_cast<std::size_t>(e.row - 1)];
+    cells = {e.name, e.logIn, "Tab", "Enter", e.password, ""};
+  }
+  return writeRecords("", rows);
+}
+
+unsigned keyDowns(const TargetWindow& window, unsigned vk) {
+  return static_cast<unsigned>(std::count_if(window.events().begin(), window.events().end(), [&](const KeyEvent& e) {
+    return e.kind == KeyEvent::KeyDown && e.code == vk;
+  }));
+}
+
+double firstCharTime(const TargetWindow& window) {
+  for (const KeyEvent& e : window.events())
+    if (e.kind == KeyEvent::Char) return e.time;
+  return 0;
+}
+
+// The injected key presses that went anywhere but `window`.
+std::vector<SeenKey> injectedElsewhere(const KeyWatch& watch, HWND window) {
+  std::vector<SeenKey> out;
+  for (const SeenKey& k : watch.keys())
+    if (k.injected && !k.up && k.foreground != window) out.push_back(k);
+  return out;
+}
+
+std::size_t injectedPresses(const KeyWatch& watch) {
+  return static_cast<std::size_t>(std::count_if(watch.keys().begin(), watch.keys().end(),
+                                                [](const SeenKey& k) { return k.injected && !k.up; }));
+}
+
+// The last press of `vk` typed on the display, or nothing.
+const SeenKey* lastTyped(const KeyWatch& watch, unsigned vk) {
+  const SeenKey* found = nullptr;
+  for (const SeenKey& k : watch.keys())
+    if (!k.injected && !k.up && k.vk == vk) found = &k;
+  return found;
+}
+
+// Tab and Enter as "\t" and "\r", for a printed line.
+std::string visible(const std::string& keys) {
+  std::string out;
+  for (char c : keys) out += c == '\t' ? std::string("\\t") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  return "\"" + out + "\"";
+}
+
+class HotkeyE2E : public QuelbyTest {
+ protected:
+  void SetUp() override {
+    ::SetCursorPos(700, 420);
+    QuelbyTest::SetUp();
+    mail_ = std::make_unique<TargetWindow>("Inbox - Mail");
+    other_ = std::make_unique<TargetWindow>("Notes - Editor");
+    mail_->activate();
+  }
+  void TearDown() override {
+    // What each window received from the program, for the record.
+    if (watch_.byWindow().empty()) std::printf("[ received   ] no window received a key\n");
+    for (const auto& [window, keys] : watch_.byWindow())
+      std::printf("[ received   ] %s: %s\n", describeWindow(window).c_str(), visible(keys).c_str());
+    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    answerLeftBoxes(app().pid());
+    if (findTopWindowOfClass("#32768", app().pid())) xKeys({"Escape"});
+    QuelbyTest::TearDown();
+  }
+
+  TargetWindow& mail() { return *mail_; }
+  TargetWindow& other() { return *other_; }
+  void writeEntries(const std::vector<PlainEntry>& entries) {
+    writeFile(scratch().file("palist.dat"), listFile(entries));
+  }
+  // The user presses Ctrl+Shift+F11 with the mail window active.
+  void pressHotkey() {
+    // Under Wine a focus event of an earlier activation can arrive a few
+    // milliseconds late and hand the foreground to the desktop window: the
+    // mail window must have kept it for a moment before the key goes down.
+    waitFor(
+        "the mail window to keep the activation",
+        [&] {
+          mail().activate();
+          pause(0.25);
+          return ::GetForegroundWindow() == mail().window();
+        },
+        5.0);
+    mail().clear();
+    other().clear();
+    watch_.clear();
+    xKeys({"ctrl+shift+F11"});
+    const SeenKey* f11 = lastTyped(watch_, VK_F11);
+    if (!f11) fail("the F11 of the hotkey never reached the system");
+    pressedAt_ = f11->time;
+    if (f11->foreground != mail().window())
+      fail("the hotkey was pressed with " + describeWindow(f11->foreground) + " active");
+  }
+  // No key the program sent went anywhere but the mail window.
+  void expectNoKeysElsewhere() {
+    for (const SeenKey& k : injectedElsewhere(watch_, mail().window()))
+      ADD_FAILURE() << "key " << k.vk << " went to " << describeWindow(k.foreground);
+  }
+  HWND waitMenu() {
+    return waitFor("the hotkey's pop-up menu", [&] { return findTopWindowOfClass("#32768", app().pid()); }, 5.0);
+  }
+
+  std::unique_ptr<TargetWindow> mail_;
+  std::unique_ptr<TargetWindow> other_;
+  KeyWatch watch_;
+  double pressedAt_ = 0;
+};
+
+TEST_F(HotkeyE2E, TheEntryNamedAfterTheWindowIsTypedIntoIt) {
+  // Stored through the set-up editor, so the password is sealed in the file;
+  // the password window then stays open, minimized.
+  main().click("cmdTool", 1);
+  FormMap pass = waitForm("PasswordWindow");
+  addEntry(pass, app().pid(), 0, "Mail", "alice@example.org", "S3cret-Mail!", [] {});
+  ::ShowWindow(pass.window(), SW_MINIMIZE);
+  waitFor("the password window minimized", [&] { return isMinimized(pass.window()); });
+  std::array<std::string, 8> captions;
+  for (int i = 0; i < 8; ++i) captions[static_cast<std::size_t>(i)] = pass.text("cmdNavi", i);
+
+  pressHotkey();
+  waitForEnter(mail(), app().pid());
+  pause(0.3);
+  EXPECT_EQ("alice@example.org\tS3cret-Mail!\r", mail().typed());
+  EXPECT_EQ(1u, keyDowns(mail(), VK_RETURN));
+  EXPECT_EQ("", other().typed());
+  EXPECT_EQ(mail().window(), ::GetForegroundWindow());
+  expectNoKeysElsewhere();
+  const double first = firstCharTime(mail()) - pressedAt_;
+  std::printf("[ hotkey     ] key press to the first typed character %.3f s\n", first);
+  EXPECT_GT(first, 0.95);
+  EXPECT_LT(first, 1.6);
+  // Nothing changed in the password window.
+  EXPECT_TRUE(isMinimized(pass.window()));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(captions[static_cast<std::size_t>(i)], pass.text("cmdNavi", i)) << i;
+  EXPECT_FALSE(isVisible(pass.control("frmSetup")));
+  EXPECT_FALSE(findMessageBox(app().pid()).window);
+}
+
+TEST_F(HotkeyE2E, TwoMatchesOfferAMenuAtThePointerAndAMouseClickChooses) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}, {5, "Bank", "carol", "C-pass"}, {9, "inbox", "bob", "B-pass"}});
+  POINT pointer{};
+  ::GetCursorPos(&pointer);
+  pressHotkey();
+  HWND menu = waitMenu();
+  pause(0.2);
+  const RECT box = windowRect(menu);
+  saveScreenshot("HotkeyE2E.menu");
+  EXPECT_LE(std::abs(box.left - pointer.x), 4) << box.left << " " << pointer.x;
+  EXPECT_LE(std::abs(box.top - pointer.y), 4) << box.top << " " << pointer.y;
+  EXPECT_EQ("", mail().typed());
+  // Two items of equal height: the second is in the lower half.
+  xMouseClick((box.left + box.right) / 2, box.top + (box.bottom - box.top) * 3 / 4);
+  waitForEnter(mail(), app().pid());
+  pause(0.3);
+  EXPECT_EQ("bob\tB-pass\r", mail().typed());
+  EXPECT_EQ(1u, keyDowns(mail(), VK_RETURN));
+  EXPECT_EQ("", other().typed());
+  expectNoKeysElsewhere();
+}
+
+TEST_F(HotkeyE2E, TheArrowKeysAndAHeldEnterChooseWithoutAnExtraEnter) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}, {9, "inbox", "bob", "B-pass"}});
+  pressHotkey();
+  waitMenu();
+  pause(0.3);
+  // Down to the first item, Down to the second; Enter held for a second,
+  // long enough to repeat.
+  xKeys({"Down", "Down"});
+  runUnix({"xdotool", "keydown", "Return", "sleep", "1", "keyup", "Return"});
+  waitForEnter(mail(), app().pid());
+  pause(0.3);
+  EXPECT_EQ("bob\tB-pass\r", mail().typed());
+  EXPECT_EQ(1u, keyDowns(mail(), VK_RETURN));
+  EXPECT_EQ("", other().typed());
+  // The held Enter repeated into a window of the program, never the mail window.
+  std::size_t repeats = 0;
+  for (const SeenKey& k : watch_.keys()) {
+    if (k.injected || k.up || k.vk != VK_RETURN) continue;
+    ++repeats;
+    EXPECT_EQ(app().pid(), processOf(k.foreground)) << describeWindow(k.foreground);
+  }
+  std::printf("[ held Enter ] %zu presses and repeats, all to the program's own window\n", repeats);
+  EXPECT_GT(repeats, 3u);
+  expectNoKeysElsewhere();
+}
+
+TEST_F(HotkeyE2E, EscClosesTheMenuAndNothingIsTyped) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}, {9, "inbox", "bob", "B-pass"}});
+  pressHotkey();
+  HWND menu = waitMenu();
+  xKeys({"Escape"});
+  waitFor("the menu to close", [&] { return !::IsWindow(menu) || !isVisible(menu); });
+  pause(3.5);
+  EXPECT_EQ("", mail().typed());
+  EXPECT_EQ("", other().typed());
+  EXPECT_EQ(0u, injectedPresses(watch_));
+  EXPECT_FALSE(findMessageBox(app().pid()).window);
+  EXPECT_EQ(mail().window(), ::GetForegroundWindow());
+}
+
+TEST_F(HotkeyE2E, NoMatchSaysSoAndNoWindowReceivesAKey) {
+  writeEntries({{1, "Bank", "carol", "C-pass"}, {2, "Shop", "dave", "D-pass"}});
+  pressHotkey();
+  MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+  EXPECT_EQ(HotkeyTyper::noMatchMessage("Inbox - Mail"), box.text);
+  saveScreenshot("HotkeyE2E.noMatch", box.window);
+  box.press(IDOK);
+  waitFor("the activation back in the mail window", [&] { return ::GetForegroundWindow() == mail().window(); }, 5.0);
+  pause(3.5);
+  EXPECT_EQ("", mail().typed());
+  EXPECT_EQ("", other().typed());
+  EXPECT_EQ(0u, keyDowns(mail(), VK_RETURN));
+  EXPECT_EQ(0u, keyDowns(mail(), VK_TAB));
+  EXPECT_EQ(0u, injectedPresses(watch_));
+}
+
+// Another program holds Ctrl+Shift+F11 before Quelby starts.
+class HotkeyTakenE2E : public QuelbyTest {
+ protected:
+  void prepare(ScratchDir&) override {
+    held_ = ::RegisterHotKey(nullptr, 0x51, MOD_CONTROL | MOD_SHIFT, VK_F11) != FALSE;
+    ASSERT_TRUE(held_) << lastError("RegisterHotKey");
+  }
+  void TearDown() override {
+    for (int i = 0; i < 3; ++i) {
+      MsgBox box = findMessageBox(app().pid());
+      if (!box.window) break;
+      box.press(IDOK);
+    }
+    QuelbyTest::TearDown();
+    if (held_) ::UnregisterHotKey(nullptr, 0x51);
+  }
+  bool held_ = false;
+};
+
+TEST_F(HotkeyTakenE2E, TheUserIsToldOnceAndTheProgramGoesOn) {
+  MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+  EXPECT_EQ(0u, box.text.find(HotkeyTyper::notRegisteredMessage("").substr(0, 60))) << box.text;
+  EXPECT_NE(std::string::npos, box.text.find("RegisterHotKey: ")) << box.text;
+  box.press(IDOK);
+  pause(1.0);
+  EXPECT_FALSE(findMessageBox(app().pid()).window);
+  main().click("cmdTool", 1);
+  FormMap pass = waitForm("PasswordWindow");
+  EXPECT_EQ("(None)", pass.text("cmdNavi", 0));
+}
+
+}  // namespace
+}  // namespace quelby::e2e
