@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/config.h"
+#include "driver/message_box.h"
 #include "driver/quelby_app.h"
 #include "password_steps.h"
 #include "platform/win32/win32_files.h"
@@ -30,7 +31,7 @@ std::string savedRow(const std::string& name, const std::string& logIn, const st
 class TwoCopiesE2E : public QuelbyTest {
  protected:
   void TearDown() override {
-    if (HasFailure()) saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    closeAfterFailure();
     if (second_ && !second_->stop()) ADD_FAILURE() << "the second quelby.exe did not end; it was killed";
     second_.reset();
     QuelbyTest::TearDown();
@@ -42,6 +43,11 @@ TEST_F(TwoCopiesE2E, EachCopysNewEntryIsInTheListFile) {
   // The second copy, in the same folder.
   second_ = std::make_unique<AppProcess>(quelbyExe(), scratch().path());
   const FormMap secondMain = FormMap::wait("frmMain", second_->pid());
+  // The first copy holds the hotkey: the second says once that it runs without it.
+  MsgBox notice = waitMessageBox(second_->pid());
+  EXPECT_NE(notice.text.find("Ctrl+Shift+F11"), std::string::npos) << notice.text;
+  notice.press(IDOK);
+  waitFor("the second copy's notice to close", [&] { return !findMessageBox(second_->pid()).window; });
   // Both password windows are open, and both have read the (empty) list,
   // before either saves.
   main().click("cmdTool", 1);
