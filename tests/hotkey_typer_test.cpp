@@ -32,9 +32,9 @@ class HotkeyTest : public PassTest {
  protected:
   void SetUp() override {
     PassTest::SetUp();
-    mail = sim.desktop.addForeign("Inbox - Mail");
+    mail = sim.ui.addForeign("Inbox - Mail");
     sim.loop.runFor(0.1);
-    sim.desktop.activate(mail);
+    sim.ui.activate(mail);
   }
 
   // Damages the sealed password of `row` in palist.dat.
@@ -121,7 +121,7 @@ TEST_F(HotkeyTest, OneMatchingEntryIsTypedIntoTheActiveWindow) {
   EXPECT_TRUE(sim.popupMenus.shown().empty());
   expectTimeline(sim.keyboard.timeline(mail), {{1, "alice\t"}, {2, "Secret-1"}, {3, "\r"}}, t0);  // a click's pauses
   EXPECT_EQ(sim.keyboard.calls, 15);  // one injection per character and key
-  EXPECT_EQ(sim.desktop.active(), mail);
+  EXPECT_EQ(sim.ui.active(), mail);
 }
 
 TEST_F(HotkeyTest, SeveralMatchesOfferAMenuAndTypeTheChosenOne) {
@@ -145,7 +145,7 @@ TEST_F(HotkeyTest, AMenuClosedWithoutAChoiceTypesNothing) {
   EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_TRUE(sim.keyboard.log().empty());
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_EQ(sim.desktop.active(), mail);  // back from the menu's hidden owner
+  EXPECT_EQ(sim.ui.active(), mail);  // back from the menu's hidden owner
 }
 
 TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
@@ -165,7 +165,7 @@ TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
 TEST_F(HotkeyTest, AWindowClosedWhileTheMenuIsOpenGetsNothingAndNoOtherWindowEither) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
   sim.popupMenus.choose(0, 0.5);
-  sim.loop.after(0.3, [&] { sim.desktop.removeWindow(mail); });
+  sim.loop.after(0.3, [&] { sim.ui.removeWindow(mail); });
   ASSERT_TRUE(press());
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_EQ(boxText(0), HotkeyTyper::noMatchMessage("Inbox - Mail"));
   EXPECT_NE(boxText(0).find("\"Inbox - Mail\""), std::string::npos);
-  EXPECT_EQ(sim.desktop.active(), mail);  // the user's window has the activation again
+  EXPECT_EQ(sim.ui.active(), mail);  // the user's window has the activation again
 }
 
 TEST_F(HotkeyTest, TheListIsReadAtEachPressAlsoWithThePasswordWindowClosed) {
@@ -211,7 +211,7 @@ TEST_F(HotkeyTest, AnUnreadablePasswordIsRefusedWithItsMessage) {
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_NE(boxText(0).find("The password of Mail cannot be read, so nothing was typed."), std::string::npos);
-  EXPECT_EQ(sim.desktop.active(), mail);
+  EXPECT_EQ(sim.ui.active(), mail);
 }
 
 TEST_F(HotkeyTest, AnUnreadableEntryStaysInTheMenuAndOnlyItIsRefused) {
@@ -240,10 +240,10 @@ TEST_F(HotkeyTest, TheProgramsAndTheShellsWindowsAreNeverTargets) {
   } cases[] = {
       {"the password window", [&] { sim.window("frmMain").userClick("cmdTool", 1); }},
       {"the main window", [&] { app.frmMain().form().show(); }},
-      {"the notification area's window", [&] { sim.desktop.activate(sim.desktop.addShell("Wine System Tray")); }},
+      {"the notification area's window", [&] { sim.ui.activate(sim.ui.addShell("Wine System Tray")); }},
       {"the program's, once every other window has closed", [&] {
-         sim.desktop.removeWindow(mail);
-         sim.desktop.removeWindow(target);
+         sim.ui.removeWindow(mail);
+         sim.ui.removeWindow(target);
        }},
   };
   for (const Case& c : cases) {
@@ -263,7 +263,7 @@ TEST_F(HotkeyTest, AWindowThatTakesTheForegroundMidWayReceivesNothing) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "Secret"}});
   Handle intruder = 0;
   sim.keyboard.afterInjection = [&] {
-    if (sim.keyboard.calls == 9) intruder = sim.desktop.addForeign("Update available");  // after "alice\tSec"
+    if (sim.keyboard.calls == 9) intruder = sim.ui.addForeign("Update available");  // after "alice\tSec"
   };
   ASSERT_TRUE(press());
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tSec");
@@ -312,7 +312,7 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
   for (const Case& c : cases) {
     sim.keyboard.clear();
     sim.loop.clearBoxes();
-    sim.desktop.activate(mail);
+    sim.ui.activate(mail);
     const double t0 = sim.loop.now();
     ASSERT_TRUE(press(c.heldFor));
     expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
@@ -327,7 +327,7 @@ TEST_F(HotkeyTest, APressWhileAClickedEntryIsTypedDoesNothing) {
   sim.window("frmMain").userClick("cmdTool", 1);
   const double t0 = sim.loop.now();
   sim.loop.at(t0 + 1.5, [&] {
-    sim.desktop.activate(mail);
+    sim.ui.activate(mail);
     press();
   });
   sim.window("PasswordWindow").userClick("cmdNavi", 0);
@@ -341,7 +341,7 @@ TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
   SimFormPeer& pass = sim.window("PasswordWindow");
   pass.userClick("cmdNext");
   pass.userMinimize();
-  sim.desktop.activate(mail);
+  sim.ui.activate(mail);
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {9, "Changed", "bob", "Tab", "Enter", "B"}});
   const int changes = pass.changes();
   ASSERT_TRUE(press());

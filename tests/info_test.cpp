@@ -310,7 +310,7 @@ TEST_F(InfoTest, EachBoxIsOpenAtMostOnceAndBothCanBeOpen) {
   EXPECT_EQ(help().handle(), helpHandle);
   EXPECT_EQ(app.loadedWindows(), 3);
   int aboutWindows = 0;
-  for (const auto& w : sim.desktop.windows()) aboutWindows += w.title == "About Quelby";
+  for (const auto& w : sim.ui.windows()) aboutWindows += w.title == "About Quelby";
   EXPECT_EQ(aboutWindows, 1);
   // A later show after closing loads the box anew.
   sim.window("frmAbout").userClick("cmdOK");

@@ -65,13 +65,13 @@ class FinderTest : public ::testing::Test {
   // The notes window itself: a normal captioned window of this process.
   Handle own() {
     if (!own_) {
-      own_ = sim.desktop.addForeign("Navigation Notes", kTitled);
-      sim.desktop.find(own_)->foreign = false;
+      own_ = sim.ui.addForeign("Navigation Notes", kTitled);
+      sim.ui.find(own_)->foreign = false;
     }
     return own_;
   }
-  std::string find() { return findTopTitle(sim.windowApi, sim.codePage, own()); }
-  Handle add(const std::string& title, std::uint32_t style = kTitled) { return sim.desktop.addForeign(title, style); }
+  std::string find() { return findTopTitle(sim.desktop, sim.codePage, own()); }
+  Handle add(const std::string& title, std::uint32_t style = kTitled) { return sim.ui.addForeign(title, style); }
 
   SimPlatform sim;
   Handle own_ = 0;
@@ -90,8 +90,8 @@ TEST_F(FinderTest, IsVisibleBorderedNeedsBothBits) {
       {kWsVisibleStyle | kWsDlgFrameStyle, false},
       {0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isVisibleBordered(sim.windowApi, add("w", c.style)), c.expected) << c.style;
-  EXPECT_FALSE(isVisibleBordered(sim.windowApi, 0xDEAD0));  // no such window
+  for (const auto& c : cases) EXPECT_EQ(isVisibleBordered(sim.desktop, add("w", c.style)), c.expected) << c.style;
+  EXPECT_FALSE(isVisibleBordered(sim.desktop, 0xDEAD0));  // no such window
 }
 
 TEST_F(FinderTest, TakesTheFirstQualifyingWindowFromTheTop) {
@@ -133,12 +133,12 @@ TEST_F(FinderTest, AWindowVanishingMidWalkEndsItEmpty) {
   own();
   add("Target");
   const Handle gone = add("Vanishing");
-  sim.windowApi.beforeTitleRead = [&](Handle w) {
-    if (w == gone) sim.desktop.removeWindow(gone);
+  sim.desktop.beforeTitleRead = [&](Handle w) {
+    if (w == gone) sim.ui.removeWindow(gone);
   };
   // The stale handle has no next window: the walk ends with nothing found.
   EXPECT_EQ(find(), "");
-  sim.windowApi.beforeTitleRead = nullptr;
+  sim.desktop.beforeTitleRead = nullptr;
   EXPECT_EQ(find(), "Target");  // the next run starts afresh
 }
 
@@ -153,7 +153,7 @@ TEST_F(FinderTest, TitlesComeThroughTheAnsiCodePage) {
 TEST_F(FinderTest, AWalkFromATopMostWindowSeesTheWindowsBelowItsBand) {
   add("Target");
   own();
-  sim.windowApi.setWindowPos(own(), kHwndTopMost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
+  sim.desktop.setWindowPos(own(), kHwndTopMost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
   EXPECT_EQ(find(), "Target");
 }
 

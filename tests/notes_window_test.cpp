@@ -69,7 +69,7 @@ class NotesTest : public ::testing::Test {
   NotesWindow& navi() { return app.notesWindow(); }
   SimFormPeer& win() { return sim.window("NotesWindow"); }
   Form& form() { return win().form(); }
-  Handle target(const std::string& title) { return sim.desktop.addForeign(title); }
+  Handle target(const std::string& title) { return sim.ui.addForeign(title); }
   void open() {
     navi().show();
     EXPECT_EQ(win().state(), WindowState::Minimized);
@@ -176,7 +176,7 @@ TEST_F(NotesTest, OpeningLeavesItMinimizedAndTheFirstTickChoosesTheView) {
   EXPECT_TRUE(sim.files.exists(kDat));  // a missing file is created, no message
   EXPECT_TRUE(sameBytes(sim.files.content(kDat), ""));
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_EQ(sim.desktop.active(), editor);
+  EXPECT_EQ(sim.ui.active(), editor);
   sim.loop.runFor(0.69);
   EXPECT_EQ(shownFrame(), "FrameFindFrameListFrameNoTask");  // all three until the first view
   sim.loop.runFor(0.01);
@@ -201,9 +201,9 @@ TEST_F(NotesTest, ANotedTitleBringsUpTheNoteViewWithoutTakingTheFocus) {
   EXPECT_EQ(navi().noteIndex(), 2);
   EXPECT_TRUE(timerOn());
   // The user's window keeps the activation and the keyboard.
-  EXPECT_EQ(sim.desktop.active(), editor);
-  EXPECT_TRUE(sim.windowApi.hasKeyboardFocus(editor));
-  EXPECT_EQ(sim.desktop.topWindow(), win().handle());
+  EXPECT_EQ(sim.ui.active(), editor);
+  EXPECT_TRUE(sim.desktop.hasKeyboardFocus(editor));
+  EXPECT_EQ(sim.ui.topWindow(), win().handle());
 }
 
 TEST_F(NotesTest, ReapplyingAnUnchangedViewTouchesNothing) {
@@ -211,19 +211,19 @@ TEST_F(NotesTest, ReapplyingAnUnchangedViewTouchesNothing) {
   target("Editor");
   open();
   tick();
-  const int changes = win().changes(), moves = win().moves(), pos = sim.windowApi.setWindowPosCalls;
+  const int changes = win().changes(), moves = win().moves(), pos = sim.desktop.setWindowPosCalls;
   sim.loop.runFor(10 * kTick);
   EXPECT_EQ(win().changes(), changes);
   EXPECT_EQ(win().moves(), moves);
-  EXPECT_EQ(sim.windowApi.setWindowPosCalls, pos);
+  EXPECT_EQ(sim.desktop.setWindowPosCalls, pos);
   expectNoteView("Editor", "save often");
 
   target("Other");
   tick();
-  const int minimizedChanges = win().changes(), minimizedPos = sim.windowApi.setWindowPosCalls;
+  const int minimizedChanges = win().changes(), minimizedPos = sim.desktop.setWindowPosCalls;
   sim.loop.runFor(10 * kTick);
   EXPECT_EQ(win().changes(), minimizedChanges);
-  EXPECT_EQ(sim.windowApi.setWindowPosCalls, minimizedPos);
+  EXPECT_EQ(sim.desktop.setWindowPosCalls, minimizedPos);
 }
 
 TEST_F(NotesTest, SwitchingToAWindowWithoutANoteMinimizesIntoTheAddANoteView) {
@@ -235,11 +235,11 @@ TEST_F(NotesTest, SwitchingToAWindowWithoutANoteMinimizesIntoTheAddANoteView) {
   const Handle other = target("Other");
   tick();
   expectMinimizedView("FrameNoTask");
-  EXPECT_EQ(sim.desktop.active(), other);
-  sim.desktop.activate(editor);
+  EXPECT_EQ(sim.ui.active(), other);
+  sim.ui.activate(editor);
   tick();
   expectNoteView("Editor", "save often");
-  EXPECT_EQ(sim.desktop.active(), editor);
+  EXPECT_EQ(sim.ui.active(), editor);
 }
 
 TEST_F(NotesTest, TheNoteViewComesBackWhenMovedResizedOrMinimized) {
@@ -455,7 +455,7 @@ TEST_F(NotesTest, TitlesThatTheFileCannotHoldMatchOnlyUntilTheWindowCloses) {
     App local(platform.services);
     local.start();
     platform.window("frmMain").form().hide();
-    platform.desktop.addForeign(c.title);
+    platform.ui.addForeign(c.title);
     local.notesWindow().show();
     SimFormPeer& w = platform.window("NotesWindow");
     platform.loop.runFor(kTick);
@@ -502,7 +502,7 @@ TEST_F(NotesTest, ANoteBeyondTheTwentyFourthStaysInTheListsOnly) {
   EXPECT_TRUE(timerOn());  // Save starts the check again
   tick();
   expectMinimizedView("FrameNoTask");
-  sim.desktop.removeWindow(late);  // no titled window: the browse view
+  sim.ui.removeWindow(late);  // no titled window: the browse view
   tick();
   expectMinimizedView("FrameList");
   win().userRestore();
@@ -582,17 +582,17 @@ TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
 }
 
 TEST_F(NotesTest, OnWineTheUsersWindowStillKeepsTheFocus) {
-  sim.desktop.passActivationOnMinimize = false;
+  sim.ui.passActivationOnMinimize = false;
   sim.files.put(kDat, listFile({{"Editor", "save often"}}));
   const Handle editor = target("Editor");
   open();
   for (int i = 0; i < 5; ++i) {
     tick();
-    EXPECT_EQ(sim.desktop.active(), editor);
+    EXPECT_EQ(sim.ui.active(), editor);
   }
   const Handle other = target("Other");
   tick();
-  EXPECT_EQ(sim.desktop.active(), other);
+  EXPECT_EQ(sim.ui.active(), other);
   expectMinimizedView("FrameNoTask");
 }
 

@@ -27,7 +27,7 @@ struct Entry {
 class PassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    target = sim.desktop.addForeign("Log in - Browser");
+    target = sim.ui.addForeign("Log in - Browser");
     app.start();
   }
 

@@ -22,7 +22,7 @@ namespace {
 class SequenceTest : public PassTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    sim.desktop.passActivationOnMinimize = GetParam();
+    sim.ui.passActivationOnMinimize = GetParam();
     PassTest::SetUp();
   }
   Timeline timeline(Handle w = 0) { return sim.keyboard.timeline(w); }
@@ -32,7 +32,7 @@ class SequenceTest : public PassTest, public ::testing::WithParamInterface<bool>
     sim.keyboard.clear();
     sim.keyboard.calls = 0;
     sim.loop.clearBoxes();
-    sim.desktop.activate(target);
+    sim.ui.activate(target);
     sim.loop.runFor(0.5);
     pass().userRestore();
   }
@@ -52,7 +52,7 @@ TEST_P(SequenceTest, TypesTheEntryIntoTheUsersWindowWithOneSecondPauses) {
   EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(target));  // nothing went elsewhere
   EXPECT_EQ(sim.keyboard.calls, 11);                                  // one injection per character and key
   EXPECT_EQ(pass().state(), WindowState::Minimized);
-  EXPECT_EQ(sim.desktop.active(), target);
+  EXPECT_EQ(sim.ui.active(), target);
   EXPECT_TRUE(sim.loop.boxes().empty());
   EXPECT_EQ(mo().runningSequences(), 0);
 }
@@ -122,7 +122,7 @@ TEST_P(SequenceTest, AWindowThatComesUpInAPauseReceivesNothing) {
   seed({{1, "Mail", "grace", "Tab", "Enter", "topsecret"}});
   open();
   Handle popup = 0;
-  sim.loop.after(1.5, [&] { popup = sim.desktop.addForeign("Update available"); });
+  sim.loop.after(1.5, [&] { popup = sim.ui.addForeign("Update available"); });
   pass().userClick("cmdNavi", 0);
   EXPECT_EQ(sim.keyboard.received(target), "grace\t");
   EXPECT_EQ(sim.keyboard.received(popup), "");
@@ -141,12 +141,12 @@ TEST_P(SequenceTest, TheGuardStopsBeforeEveryNextCharacter) {
   seed({{1, "Mail", "abc", "Tab", "Enter", password}});
   const std::u32string keys = utf8ToCodePoints("abc\t" + password + "\r");
   open();
-  const Handle other = sim.desktop.addForeign("Chat", kWsVisibleStyle | kWsCaptionStyle, false);
+  const Handle other = sim.ui.addForeign("Chat", kWsVisibleStyle | kWsCaptionStyle, false);
   for (std::size_t position = 1; position <= keys.size(); ++position) {
     SCOPED_TRACE("the foreground moves after key " + std::to_string(position));
     startOver();
     sim.keyboard.afterInjection = [&] {
-      if (sim.keyboard.calls == static_cast<int>(position)) sim.desktop.activate(other);
+      if (sim.keyboard.calls == static_cast<int>(position)) sim.ui.activate(other);
     };
     pass().userClick("cmdNavi", 0);
     sim.keyboard.afterInjection = nullptr;
@@ -186,7 +186,7 @@ TEST_P(SequenceTest, AFailedInjectionStopsTheSequenceAndSaysWhy) {
 // some time after the window became active (Wine: about 10 ms).
 class LateFocusDesktop : public SimDesktop {
  public:
-  LateFocusDesktop(SimPlatform& sim, double focusAt) : SimDesktop(sim.desktop, sim.codePage), sim_(sim), focusAt_(focusAt) {}
+  LateFocusDesktop(SimPlatform& sim, double focusAt) : SimDesktop(sim.ui, sim.codePage), sim_(sim), focusAt_(focusAt) {}
   bool hasKeyboardFocus(Handle window) override {
     ++checks;
     return sim_.loop.now() >= focusAt_ && SimDesktop::hasKeyboardFocus(window);
@@ -209,7 +209,7 @@ void expectTimeline(const Timeline& got, const Timeline& expected, double t0) {
 }
 
 TEST_F(PassTest, TypingWaitsUntilTheTargetHasTheKeyboardFocus) {
-  sim.desktop.passActivationOnMinimize = false;
+  sim.ui.passActivationOnMinimize = false;
   seed({{1, "Mail", "nora", "Tab", "Enter", "pw"}});
   open();
   const double t0 = sim.loop.now();
@@ -235,8 +235,8 @@ TEST_F(PassTest, NoKeysWhenTheFocusNeverArrives) {
 }
 
 TEST_F(PassTest, WithNoOtherWindowNothingIsTyped) {
-  sim.desktop.passActivationOnMinimize = false;
-  sim.desktop.removeWindow(target);
+  sim.ui.passActivationOnMinimize = false;
+  sim.ui.removeWindow(target);
   seed({{1, "Mail", "leo", "Tab", "Enter", "pw"}});
   open();
   pass().userClick("cmdNavi", 0);
@@ -356,7 +356,7 @@ TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeybo
     // The system's key repeat: after half a second, every 40 ms.
     std::function<void()> repeat = [&] {
       if (!sim.keyboard.isKeyDown(c.vk)) return;
-      if (sim.desktop.active() == pass().handle() && pass().state() == WindowState::Normal) {
+      if (sim.ui.active() == pass().handle() && pass().state() == WindowState::Normal) {
         if (c.vk == kVkReturn) pass().userClick("cmdNavi", 0);
       } else if (c.vk == kVkReturn) {
         sim.keyboard.userPress(KeyName::Enter);
@@ -384,10 +384,10 @@ TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeybo
 // a history of steps before clicking the entry.
 struct UserDesktop {
   explicit UserDesktop(bool passActivationOnMinimize) {
-    sim.desktop.passActivationOnMinimize = passActivationOnMinimize;
-    a = sim.desktop.addForeign("A", kWsVisibleStyle | kWsCaptionStyle, false);
-    b = sim.desktop.addForeign("B", kWsVisibleStyle | kWsCaptionStyle, false);
-    tray = sim.desktop.addShell("Wine System Tray");
+    sim.ui.passActivationOnMinimize = passActivationOnMinimize;
+    a = sim.ui.addForeign("A", kWsVisibleStyle | kWsCaptionStyle, false);
+    b = sim.ui.addForeign("B", kWsVisibleStyle | kWsCaptionStyle, false);
+    tray = sim.ui.addShell("Wine System Tray");
     app.start();
     PasswordStore writer(sim.files, sim.codePage, sim.protection);
     writer.load();
@@ -406,17 +406,17 @@ struct UserDesktop {
       sim.window("frmMain").form().show();
       sim.window("frmMain").activate();
     } else if (what == "tray") {
-      sim.desktop.activate(tray);
+      sim.ui.activate(tray);
     } else if (rest.empty()) {
-      sim.desktop.activate(byName(what[0]));
+      sim.ui.activate(byName(what[0]));
     } else if (rest == " raised") {
-      sim.desktop.raise(byName(what[0]));  // above the others, without the activation
+      sim.ui.raise(byName(what[0]));  // above the others, without the activation
     } else if (rest == " closes") {
-      sim.desktop.removeWindow(byName(what[0]));
+      sim.ui.removeWindow(byName(what[0]));
     } else if (rest == " hides") {
-      sim.desktop.find(byName(what[0]))->style &= ~kWsVisibleStyle;
+      sim.ui.find(byName(what[0]))->style &= ~kWsVisibleStyle;
     } else if (rest == " is disabled") {
-      sim.desktop.find(byName(what[0]))->style |= kWsDisabledStyle;
+      sim.ui.find(byName(what[0]))->style |= kWsDisabledStyle;
     } else {
       throw std::logic_error("no step " + what);
     }
@@ -455,7 +455,7 @@ TEST_P(TargetHistoryTest, TheKeysGoToTheWindowTheUserCameFrom) {
     UserDesktop d(GetParam());
     for (const std::string& s : h.steps) d.step(s);
     SimFormPeer& pass = d.sim.window("PasswordWindow");
-    if (pass.state() == WindowState::Minimized || d.sim.desktop.active() != pass.handle()) pass.userRestore();
+    if (pass.state() == WindowState::Minimized || d.sim.ui.active() != pass.handle()) pass.userRestore();
     pass.userClick("cmdNavi", 0);
     if (h.receiver) {
       const Handle receiver = d.byName(h.receiver);

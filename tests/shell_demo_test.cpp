@@ -217,12 +217,12 @@ class DemoWithNoteTest : public DemoTest {
     row[0] = "Editor";
     row[4] = "Save with Ctrl+S";
     sim.files.put("navilist.dat", quelby::testing::fileImage({{10, quelby::testing::record(row)}}));
-    editor = sim.desktop.addForeign("Editor");
+    editor = sim.ui.addForeign("Editor");
     DemoTest::SetUp();
     // The notes window's find cycle matches the editor's note, then the user
     // closes the window: noteIndex stays 1.
     main().userMenu("menuNavi");
-    sim.desktop.activate(editor);
+    sim.ui.activate(editor);
     sim.loop.runFor(1);
     ASSERT_EQ(app.notesWindow().noteIndex(), 1);
     sim.window("NotesWindow").userClose();
@@ -232,7 +232,7 @@ class DemoWithNoteTest : public DemoTest {
 };
 
 TEST_F(DemoWithNoteTest, TheSearchKeepsRunningAndReplacesTheText) {
-  sim.desktop.activate(editor);  // the user's editor stays on top
+  sim.ui.activate(editor);  // the user's editor stays on top
   demo();
   EXPECT_EQ(comment(), kStartText);
   EXPECT_TRUE(navi().timer("tmrFind").enabled()) << "a note matched: the resize rule leaves the search on";

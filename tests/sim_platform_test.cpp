@@ -26,16 +26,16 @@ TEST(SimCodePage, RoundTripsWhatWindows1252Holds) {
 
 TEST(SimDesktop, WalksTheStackTopDownAndStopsAtTheEnd) {
   SimPlatform sim;
-  const Handle bottom = sim.desktop.addForeign("Bottom");
-  const Handle top = sim.desktop.addForeign("Top");
-  Desktop& d = sim.windowApi;
+  const Handle bottom = sim.ui.addForeign("Bottom");
+  const Handle top = sim.ui.addForeign("Top");
+  Desktop& d = sim.desktop;
   EXPECT_EQ(d.getWindow(bottom, kGwHwndFirst), top);
   EXPECT_EQ(d.getWindow(top, kGwHwndNext), bottom);
   EXPECT_EQ(d.getWindow(bottom, kGwHwndNext), 0u);
   char buf[16];
   EXPECT_EQ(d.getWindowTextA(top, buf, sizeof buf), 3);
   EXPECT_STREQ(buf, "Top");
-  sim.desktop.removeWindow(top);
+  sim.ui.removeWindow(top);
   EXPECT_EQ(d.getWindowTextA(top, buf, sizeof buf), 0);
   EXPECT_EQ(d.getWindow(top, kGwHwndNext), 0u);
 }
@@ -69,7 +69,7 @@ TEST(SimForms, AFormsFirstStepSeesItsWindowAndTheControlsMadeFirstOnly) {
   sink.madeFirst = true;
   layout.controls.push_back(sink);
   int steps = 0;
-  Form form(layout, sim.desktop, sim.loop, [&](Form& made) {
+  Form form(layout, sim.ui, sim.loop, [&](Form& made) {
     ++steps;
     EXPECT_NE(made.handle(), 0u);
     EXPECT_NE(made.controlHandle("picSink"), 0u);
@@ -79,7 +79,7 @@ TEST(SimForms, AFormsFirstStepSeesItsWindowAndTheControlsMadeFirstOnly) {
   EXPECT_NE(form.controlHandle("lblLater"), 0u);
   EXPECT_NE(form.controlHandle("picSink"), form.controlHandle("lblLater"));
   // Without a first step every control is made at once.
-  Form plain(layout, sim.desktop, sim.loop);
+  Form plain(layout, sim.ui, sim.loop);
   EXPECT_NE(plain.controlHandle("lblLater"), 0u);
   EXPECT_NE(plain.controlHandle("picSink"), 0u);
 }

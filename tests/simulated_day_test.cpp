@@ -55,9 +55,9 @@ class SimulatedDayTest : public ::testing::Test {
   void SetUp() override {
     sim.gdi.paintTestPattern();
     sim.gdi.cursor = {640, 400};  // away from the left edge, where the zoom would ask
-    browser = sim.desktop.addForeign("Log in - Browser");
-    mail = sim.desktop.addForeign("Mail");
-    editor = sim.desktop.addForeign("Editor");
+    browser = sim.ui.addForeign("Log in - Browser");
+    mail = sim.ui.addForeign("Mail");
+    editor = sim.ui.addForeign("Editor");
     app.start();
   }
 
@@ -77,7 +77,7 @@ class SimulatedDayTest : public ::testing::Test {
   // The notes window, opened from the menu; the user's editor on top again.
   void openNotes() {
     menu("menuNavi");
-    sim.desktop.activate(editor);
+    sim.ui.activate(editor);
     run(1);
   }
 
@@ -85,12 +85,12 @@ class SimulatedDayTest : public ::testing::Test {
   // the browser's log-in, written by the password window's editor.
   void saveLists() {
     openNotes();
-    sim.desktop.activate(mail);
+    sim.ui.activate(mail);
     run(1);
     navi().userRestore();
     navi().userType("txtCmnt", "answer before noon");
     navi().userClick("cmdSave", 0);
-    sim.desktop.activate(editor);
+    sim.ui.activate(editor);
     run(1);
     navi().userRestore();
     navi().userType("txtCmnt", "save often");
@@ -119,9 +119,9 @@ class SimulatedDayTest : public ::testing::Test {
   // Opens the password window from the launcher and types the entry into
   // the browser, which the user worked in a moment before.
   void typeLogIn() {
-    sim.desktop.activate(browser);
+    sim.ui.activate(browser);
     if (!sim.loaded("PasswordWindow")) menu("menuPass");
-    sim.desktop.activate(browser);
+    sim.ui.activate(browser);
     run(0.5);
     if (pass().state() == WindowState::Minimized) pass().userRestore();  // its taskbar button
     const std::string before = sim.keyboard.received(browser);
@@ -133,7 +133,7 @@ class SimulatedDayTest : public ::testing::Test {
     Holdings h;
     h.liveTimers = sim.loop.liveTimers();
     h.enabledTimers = sim.loop.enabledTimers();
-    h.windows = sim.desktop.liveWindows();
+    h.windows = sim.ui.liveWindows();
     h.loadedWindows = app.loadedWindows();
     h.dcs = sim.gdi.liveDcs();
     h.bitmaps = sim.gdi.liveBitmaps();
@@ -172,7 +172,7 @@ class SimulatedDayTest : public ::testing::Test {
     // The zoom window follows the pointer round the screen for 15 minutes.
     menu("menuZoom");
     ASSERT_TRUE(sim.loaded("SpotZoom"));
-    sim.desktop.activate(editor);
+    sim.ui.activate(editor);
     for (int i = 0; i < 90; ++i) {
       sim.gdi.cursor = {80 + (i * 97 + number * 31) % 1150, 20 + (i * 53) % 760};
       run(kZoomStretch / 90);
@@ -183,7 +183,7 @@ class SimulatedDayTest : public ::testing::Test {
 
     // The user switches between windows; the note comes and goes.
     for (int i = 0; i < 10; ++i) {
-      sim.desktop.activate(i % 2 ? mail : editor);
+      sim.ui.activate(i % 2 ? mail : editor);
       run(60);
     }
 
@@ -197,7 +197,7 @@ class SimulatedDayTest : public ::testing::Test {
 
     // The demo tour; at its end it unloads the tool windows, the notes
     // window among them, which the user opens again.
-    sim.desktop.activate(editor);
+    sim.ui.activate(editor);
     menu("menuDemo");
     run(21);
     ASSERT_FALSE(sim.loaded("NotesWindow"));

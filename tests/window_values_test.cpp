@@ -46,7 +46,7 @@ class ControlValuesTest : public ::testing::Test {
   SimFormPeer& window() { return sim.window("Probe"); }
 
   SimPlatform sim;
-  Form form{probeLayout(), sim.desktop, sim.loop};
+  Form form{probeLayout(), sim.ui, sim.loop};
 };
 
 TEST_F(ControlValuesTest, TheProgramReadsWhatTheWindowHoldsNow) {
@@ -125,7 +125,7 @@ TEST_F(ControlValuesTest, WhatTheWindowShowedLastStaysReadableAfterItIsGone) {
 class ToolValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    browser = sim.desktop.addForeign("Log in - Browser");
+    browser = sim.ui.addForeign("Log in - Browser");
     app.start();
   }
 

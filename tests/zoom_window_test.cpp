@@ -44,12 +44,12 @@ class ZoomTest : public ::testing::Test {
 };
 
 TEST_F(ZoomTest, OpensWhereItStandsUntilTheFirstTickWithoutTakingTheKeyboard) {
-  const Handle typing = sim.desktop.addForeign("Editor");
+  const Handle typing = sim.ui.addForeign("Editor");
   open();
   EXPECT_TRUE(zoom().visible());
   EXPECT_EQ(zoom().outerRect(), (TwipRect{6795, 6120, 1815, 1185}));
-  EXPECT_EQ(sim.desktop.active(), typing);
-  EXPECT_EQ(sim.desktop.topWindow(), zoom().handle());
+  EXPECT_EQ(sim.ui.active(), typing);
+  EXPECT_EQ(sim.ui.topWindow(), zoom().handle());
   EXPECT_EQ(app.spotZoom().paintWidth(), 3600.0f);
   EXPECT_EQ(app.spotZoom().paintHeight(), 2400.0f);
   Timer& timer = zoom().form().timer("tmrZoom");
@@ -61,22 +61,22 @@ TEST_F(ZoomTest, OpensWhereItStandsUntilTheFirstTickWithoutTakingTheKeyboard) {
   EXPECT_EQ(sim.gdi.cursorReads, 0);
   runToTick(1);
   EXPECT_EQ(zoom().outerRect(), (TwipRect{6400, 4700, 1815, 1185}));
-  EXPECT_EQ(sim.desktop.active(), typing);
+  EXPECT_EQ(sim.ui.active(), typing);
   runToTick(20);
-  EXPECT_EQ(sim.desktop.active(), typing);
+  EXPECT_EQ(sim.ui.active(), typing);
   EXPECT_EQ(sim.gdi.cursorReads, 20);
 }
 
 TEST_F(ZoomTest, TheLauncherHidingItselfDoesNotHandTheActivationToTheZoom) {
-  const Handle typing = sim.desktop.addForeign("Editor", kWsVisibleStyle | kWsCaptionStyle, false);
+  const Handle typing = sim.ui.addForeign("Editor", kWsVisibleStyle | kWsCaptionStyle, false);
   sim.window("frmMain").userClick("cmdTool", 0);  // the hint, then the zoom; the launcher hides
   ASSERT_TRUE(sim.loaded("SpotZoom"));
   EXPECT_FALSE(sim.window("frmMain").visible());
-  EXPECT_NE(sim.desktop.active(), zoom().handle());
-  EXPECT_EQ(sim.desktop.active(), typing);
+  EXPECT_NE(sim.ui.active(), zoom().handle());
+  EXPECT_EQ(sim.ui.active(), typing);
   pointAt(400, 300);
   runToTick(5);
-  EXPECT_EQ(sim.desktop.active(), typing);
+  EXPECT_EQ(sim.ui.active(), typing);
 }
 
 TEST_F(ZoomTest, PaintSizeFollowsTheScreensFactorsAtLoad) {
@@ -115,14 +115,14 @@ TEST_F(ZoomTest, EachTickPutsTheCaptureOnTheClipboardAndShowsItDoubled) {
 
 TEST_F(ZoomTest, TheClipboardIsOpenedForTheProgramsActiveWindowOrElseTheZoom) {
   // frmMain is active after start: the clipboard is opened for it.
-  ASSERT_EQ(sim.desktop.active(), sim.window("frmMain").handle());
+  ASSERT_EQ(sim.ui.active(), sim.window("frmMain").handle());
   open();
   pointAt(400, 300);
   runToTick(1);
   ASSERT_FALSE(sim.clipboard.openOwners.empty());
   for (Handle owner : sim.clipboard.openOwners) EXPECT_EQ(owner, sim.window("frmMain").handle());
   sim.clipboard.openOwners.clear();
-  sim.desktop.addForeign("Editor");
+  sim.ui.addForeign("Editor");
   runToTick(2);
   ASSERT_FALSE(sim.clipboard.openOwners.empty());
   for (Handle owner : sim.clipboard.openOwners) EXPECT_EQ(owner, zoom().handle());
@@ -175,7 +175,7 @@ TEST_F(ZoomTest, AtTheLeftEdgeTwoTicksHideThenTheThirdAsks) {
   const int readsBefore = sim.gdi.blits;
   sim.loop.answer(kIdYes, 1.0);  // the user takes a second: ticks come meanwhile
   Handle activeDuringQuestion = 0;
-  sim.loop.at(openedAt + 1.5, [&] { activeDuringQuestion = sim.desktop.active(); });
+  sim.loop.at(openedAt + 1.5, [&] { activeDuringQuestion = sim.ui.active(); });
   runToTick(4);
   ASSERT_EQ(questions(), 1);
   const MessageBoxRecord& box = sim.loop.boxes().back();
@@ -241,7 +241,7 @@ TEST_F(ZoomTest, NoClosesTheWindowAndTheCounterSurvivesIntoTheNextOpening) {
 }
 
 TEST_F(ZoomTest, AnsweringTheQuestionGivesTheKeyboardBackToTheUsersWindow) {
-  const Handle typing = sim.desktop.addForeign("Editor");
+  const Handle typing = sim.ui.addForeign("Editor");
   open();
   pointAt(0, 300);
   for (int answer : {kIdYes, kIdNo}) {
@@ -249,7 +249,7 @@ TEST_F(ZoomTest, AnsweringTheQuestionGivesTheKeyboardBackToTheUsersWindow) {
     sim.loop.answer(answer);
     const int before = questions();
     while (questions() == before) sim.loop.runFor(0.3);
-    EXPECT_EQ(sim.desktop.active(), typing);
+    EXPECT_EQ(sim.ui.active(), typing);
   }
   EXPECT_FALSE(app.spotZoom().isLoaded());
 }

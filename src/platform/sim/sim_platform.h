@@ -19,13 +19,13 @@ namespace quelby::sim {
 class SimPlatform {
  public:
   SimPlatform()
-      : desktop(loop, screen), shell(desktop), windowApi(desktop, codePage), keyboard(loop, desktop), gdi(screen),
+      : ui(loop, screen), shell(ui), desktop(ui, codePage), keyboard(loop, ui), gdi(screen),
         clipboard(gdi) {
     services.loop = &loop;
     services.screen = &screen;
     services.shell = &shell;
-    services.ui = &desktop;
-    services.desktop = &windowApi;
+    services.ui = &ui;
+    services.desktop = &desktop;
     services.codePage = &codePage;
     services.files = &files;
     files.loop = &loop;  // a file held open for a while is held on the loop's clock
@@ -33,7 +33,7 @@ class SimPlatform {
     services.keyboard = &keyboard;
     services.gdi = &gdi;
     services.clipboard = &clipboard;
-    desktop.gdi = &gdi;
+    ui.gdi = &gdi;
     services.registry = &registry;
     services.launcher = &launcher;
     services.hotkeys = &hotkeys;
@@ -44,10 +44,10 @@ class SimPlatform {
 
   SimLoop loop;
   SimScreen screen;
-  SimUi desktop;
+  SimUi ui;  // the stack of top-level windows that tests add windows to
   SimShell shell;
   SimCodePage codePage;
-  SimDesktop windowApi;
+  SimDesktop desktop;  // the window walk the program calls, over that stack
   SimFiles files;
   SimProtection protection;
   SimKeyboard keyboard;
@@ -56,16 +56,16 @@ class SimPlatform {
   SimRegistry registry;
   SimLauncher launcher{loop};
   SimHotkeys hotkeys;
-  SimPopupMenus popupMenus{loop, desktop};
+  SimPopupMenus popupMenus{loop, ui};
   Services services;
 
   // The peer of a loaded form, by form name; throws when it is not loaded.
   SimFormPeer& window(const std::string& formName) {
-    SimFormPeer* peer = desktop.peerOf(formName);
+    SimFormPeer* peer = ui.peerOf(formName);
     if (!peer) throw std::logic_error(formName + " is not loaded");
     return *peer;
   }
-  bool loaded(const std::string& formName) { return desktop.peerOf(formName) != nullptr; }
+  bool loaded(const std::string& formName) { return ui.peerOf(formName) != nullptr; }
 };
 
 }  // namespace quelby::sim
