@@ -317,7 +317,9 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
     ASSERT_TRUE(press(c.heldFor));
     expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
     ASSERT_EQ(sim.loop.boxes().size(), c.message ? 1u : 0u) << c.what;
-    if (c.message) EXPECT_EQ(boxText(0), c.message) << c.what;
+    if (c.message) {
+      EXPECT_EQ(boxText(0), c.message) << c.what;
+    }
     sim.loop.runFor(2);  // the keys are up again
   }
 }
