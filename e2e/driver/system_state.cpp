@@ -14,10 +14,12 @@ namespace quelby::e2e {
 namespace {
 
 // The clipboard open for this process (no owner window) while this lives;
-// the program under test may hold it for a moment, so opening is retried.
+// the program under test, or Wine's own clipboard manager syncing with the X
+// selection, may hold it for a while (seconds on a busy two-core machine),
+// so opening is retried.
 class HeldClipboard {
  public:
-  HeldClipboard() { waitFor("the clipboard to open", [this] { return session_.open(0); }, 2.0); }
+  HeldClipboard() { waitFor("the clipboard to open", [this] { return session_.open(0); }, 10.0); }
 
  private:
   win32::Win32Clipboard clipboard_;
