@@ -14,9 +14,9 @@ namespace quelby::e2e {
 namespace {
 
 // The clipboard open for this process (no owner window) while this lives;
-// the program under test, or Wine's own clipboard manager syncing with the X
-// selection, may hold it for a while (seconds on a busy two-core machine),
-// so opening is retried.
+// another process may hold it for a while (more than two seconds was seen on
+// a busy two-core machine, after the password box probes), so opening is
+// retried.
 class HeldClipboard {
  public:
   HeldClipboard() { waitFor("the clipboard to open", [this] { return session_.open(0); }, 10.0); }
