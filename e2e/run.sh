@@ -87,16 +87,18 @@ run_tests() {
   failed=$((failed + part_failed))
 }
 
-# The tests that read and write the clipboard run first, in a test program of
-# their own: in some runs the clipboard stayed held by another process for the
-# rest of the run once the password tests had run (not yet explained), and
-# every later test that opens the clipboard then failed.
-clipboard_tests='PasswordBoxE2E.*:FormsPlatform.PasswordBox*:DriverE2E.FilesAndClipboardRoundTrip'
+# The password box's probes run last, in a test program of their own: in some
+# runs the clipboard stayed held by another process after them (not yet
+# explained), and every later test that opens the clipboard failed. The other
+# clipboard tests run first, also on their own.
+clipboard_tests='FormsPlatform.PasswordBox*:DriverE2E.FilesAndClipboardRoundTrip'
+probe_tests='PasswordBoxE2E.*'
 if (($# > 0)); then
   run_tests "$log" "$@"
 else
   run_tests "$out/e2e-clipboard.log" --gtest_filter="$clipboard_tests"
-  run_tests "$log" --gtest_filter="-$clipboard_tests"
+  run_tests "$log" --gtest_filter="-$clipboard_tests:$probe_tests"
+  run_tests "$out/e2e-probes.log" --gtest_filter="$probe_tests"
 fi
 
 echo "e2e: $((SECONDS - start)) s; screenshots in $out/screens"
