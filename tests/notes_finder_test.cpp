@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "notes/notes_state.h"
+#include "platform/window_title.h"
 #include "platform/sim/sim_platform.h"
 
 using namespace quelby;
@@ -158,3 +159,20 @@ TEST_F(FinderTest, AWalkFromATopMostWindowSeesTheWindowsBelowItsBand) {
 }
 
 }  // namespace
+
+TEST_F(FinderTest, ReadsATitleOfAnyLengthWhole) {
+  // Titles at and around the sizes the read grows through, and one past the
+  // longest title read, which is cut there.
+  for (const std::size_t length : {1u, 254u, 255u, 256u, 1023u, 1024u, 10000u, 70000u}) {
+    std::string title(length, 'a');
+    title.back() = 'z';
+    const Handle w = add(title);
+    const std::string read = readWindowTitle(sim.desktop, sim.codePage, w);
+    if (length <= static_cast<std::size_t>(kLongestWindowTitle))
+      EXPECT_EQ(read, title) << length;
+    else
+      EXPECT_EQ(read, title.substr(0, kLongestWindowTitle)) << length;
+    sim.ui.removeWindow(w);
+  }
+  EXPECT_EQ(readWindowTitle(sim.desktop, sim.codePage, 0xDEAD0), "");
+}

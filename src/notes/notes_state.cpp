@@ -1,6 +1,6 @@
 #include "notes/notes_state.h"
 
-#include <string_view>
+#include "platform/window_title.h"
 
 namespace quelby {
 
@@ -12,17 +12,10 @@ bool isVisibleBordered(Desktop& desktop, Handle window) {
 std::string findTopTitle(Desktop& desktop, const CodePage& codePage, Handle own) {
   for (Handle w = desktop.getWindow(own, kGwHwndFirst); w != 0; w = desktop.getWindow(w, kGwHwndNext)) {
     if (w == own || !isVisibleBordered(desktop, w)) continue;
-    // The length is only an upper bound; the copy's count says how much is real.
-    const int n = desktop.getWindowTextLengthA(w);
-    if (n < 0) continue;
-    std::string buffer(static_cast<std::size_t>(n) + 1, '\0');
-    const int copied = desktop.getWindowTextA(w, buffer.data(), n + 1);
-    // 0: no title, or the window vanished during the walk. The buffer is
-    // looked at only after a positive count.
-    if (copied <= 0) continue;
-    std::string_view text(buffer.data(), buffer.size());
-    text = text.substr(0, text.find('\0'));
-    return codePage.fromAnsi(text);
+    std::string title = readWindowTitle(desktop, codePage, w);
+    // No title, or the window vanished during the walk: the walk goes on.
+    if (title.empty()) continue;
+    return title;
   }
   return {};
 }

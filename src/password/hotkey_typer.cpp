@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/loop.h"
 #include "platform/popup_menu.h"
+#include "platform/window_title.h"
 #include "store/password_store.h"
 #include "ui/window_host.h"
 
@@ -53,12 +54,7 @@ void HotkeyTyper::start() {
 }
 
 std::string HotkeyTyper::windowTitle(Handle window) {
-  // One read into a buffer of fixed size: a window of another program gives
-  // its title without being asked (a hung program cannot hold the hotkey),
-  // and a title is matched on its first 1023 characters.
-  char ansi[1024];
-  const int copied = services_.desktop->getWindowTextA(window, ansi, static_cast<int>(sizeof ansi));
-  return services_.codePage->fromAnsi(std::string_view(ansi, copied > 0 ? static_cast<std::size_t>(copied) : 0));
+  return readWindowTitle(*services_.desktop, *services_.codePage, window);
 }
 
 bool HotkeyTyper::canTypeInto(Handle window) {
