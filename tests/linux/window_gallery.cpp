@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     if (which == "password") app.passwordWindow().show();
     if (which == "setup") {
       app.passwordWindow().show();
-      app.passwordWindow().showSetupEntry();
+      app.passwordWindow().form()("cmdSetup").fireClick();
     }
     if (which == "notes") app.notesWindow().show();
     if (which == "zoom") app.spotZoom().show();
