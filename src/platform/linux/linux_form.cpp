@@ -82,6 +82,13 @@ void LinuxFormPeer::createWindow() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&LinuxFormPeer::onWindowState), this);
   // The window exists (with its X window) from now on, shown or not.
   gtk_widget_realize(window_);
+  // The title bar's buttons, as the layout has them (the window manager
+  // reads them from the Motif hints).
+  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+  if (layout.minButton) functions |= GDK_FUNC_MINIMIZE;
+  if (layout.maxButton) functions |= GDK_FUNC_MAXIMIZE;
+  if (layout.frame == FrameStyle::Sizable) functions |= GDK_FUNC_RESIZE;
+  gdk_window_set_functions(gtk_widget_get_window(window_), static_cast<GdkWMFunction>(functions));
   lastWidth_ = width;
   lastHeight_ = height;
 }
