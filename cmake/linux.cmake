@@ -29,3 +29,12 @@ endif()
 # Each window of the program on its own, for screenshots on a display.
 add_executable(quelby_window_gallery tests/linux/window_gallery.cpp)
 target_link_libraries(quelby_window_gallery PRIVATE quelby_linux)
+
+# The Linux services' own tests, on the host (no display needed).
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB QUELBY_LINUX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/linux/*_test.cpp)
+add_executable(quelby_linux_tests ${QUELBY_LINUX_TEST_SOURCES})
+target_link_libraries(quelby_linux_tests PRIVATE quelby_linux GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(quelby_linux_tests DISCOVERY_TIMEOUT 60)

@@ -100,10 +100,11 @@ WriteStatus LinuxFiles::write(const std::string& path, std::string_view content,
     error = failure("open", path, EACCES);
     return WriteStatus::Failed;
   }
-  std::string temp = path + ".XXXXXX";
+  const std::string pattern = path + ".XXXXXX";
+  std::string temp = pattern;
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = failure("mkostemp", temp, errno);
+    error = failure("mkostemp", pattern, errno);
     return WriteStatus::Failed;
   }
   bool ok = true;
