@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/win32_control_kinds.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ui.h"
 
@@ -71,25 +72,25 @@ class Win32FormPeer : public FormPeer {
 
   HWND hwnd() const { return hwnd_; }
 
-  // One control's window (none for lines: the parent draws them).
-  struct ControlWindow {
-    Win32FormPeer* peer = nullptr;
-    Control* control = nullptr;
-    int id = 0;               // 1000 + position in FormLayout::controls
-    HWND hwnd = nullptr;
-    ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
-    OwnedIcon icon;           // picture buttons and pictures
-    OwnedBitmap bitmap;       // pictures
-    bool ownerDraw = false;   // buttons with their own back colour
-  };
+  // One control's window, of the type of its kind (win32_control_kinds.h).
+  using ControlWindow = win32::ControlWindow;
 
   // Called by the glue.
   LRESULT formMessage(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT containerMessage(ControlWindow& container, UINT msg, WPARAM wp, LPARAM lp);
   void attach(HWND hwnd) { hwnd_ = hwnd; }
   void detached() { hwnd_ = nullptr; }
+
+  // Called by the control kinds.
+  Win32Ui& ui() const { return ui_; }
+  // The window's text; a secret's copies are wiped.
+  std::string windowText(const ControlWindow& cw);
   // True while the peer reads a password box's text itself.
-  bool readingSecret() const { return readingSecret_; }
+  const bool& readingSecretFlag() const { return readingSecret_; }
+  // The back colour inside `container` (a frame or picture, or none: the form).
+  Color backOf(const ControlWindow* container) const;
+  // Draws the lines that stand in `frame` (or none: the form's client area).
+  void paintLines(HDC dc, const ControlWindow* frame);
 
  private:
   void createWindow();
@@ -106,11 +107,6 @@ class Win32FormPeer : public FormPeer {
   bool childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   void command(int id, int code, HWND child);
   LRESULT controlColor(HWND parent, UINT msg, HDC dc, HWND child);
-  void drawButton(const DRAWITEMSTRUCT& dis);
-  void paintLines(HDC dc, ControlWindow* frame);
-  void paintFrame(ControlWindow& cw, HDC dc);
-  void paintPicture(ControlWindow& cw, HDC dc);
-  Color backOf(ControlWindow* container) const;
 
   ControlWindow* byId(int id);
   ControlWindow* byHwnd(HWND hwnd);
@@ -118,12 +114,6 @@ class Win32FormPeer : public FormPeer {
   ControlWindow* defaultButton();
   ControlWindow* cancelButton();
   void press(ControlWindow* button);
-
-  std::string windowText(const ControlWindow& cw);
-  void applyText(ControlWindow& cw);
-  void applyItems(ControlWindow& cw);
-  void applyListIndex(ControlWindow& cw);
-  void applyBackColor(ControlWindow& cw);
 
   void noteSize();
   void fireResizeIfChanged();
