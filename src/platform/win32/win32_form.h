@@ -94,6 +94,9 @@ class Win32FormPeer : public FormPeer {
 
  private:
   void createWindow();
+  // A new window the system put at 0,0 moves to the next place of the cascade.
+  void cascade(int width, int height);
+  void setIcons();
   // The controls' entries, in the layout's order, before any is made.
   void listControls();
   void createControl(std::size_t position);
@@ -106,6 +109,12 @@ class Win32FormPeer : public FormPeer {
   // Messages shared by the form and its frames.
   bool childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   void command(int id, int code, HWND child);
+  // WM_ACTIVATE: the form became active (or not), `other` the window on the other side.
+  void activated(bool active, bool minimized, HWND other);
+  // Focus to `target`, or to the previous or next control that takes the keyboard.
+  void moveFocus(HWND target, bool previous);
+  // DM_GETDEFID: the default button's ID while the user can press it.
+  LRESULT defaultId();
   LRESULT controlColor(HWND parent, UINT msg, HDC dc, HWND child);
 
   ControlWindow* byId(int id);

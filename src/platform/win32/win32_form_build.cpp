@@ -78,40 +78,51 @@ HMENU Win32FormPeer::buildMenuBar() {
   return bar;
 }
 
-void Win32FormPeer::createWindow() {
-  const FormLayout& layout = form_.layout();
+namespace {
+
+struct FormStyles {
   DWORD style = WS_CLIPCHILDREN;
   DWORD ex = 0;
+};
+
+// The styles of a form's own window: its frame and buttons, top-most, no activation.
+FormStyles formStyles(const FormLayout& layout) {
+  FormStyles styles;
   switch (layout.frame) {
     case FrameStyle::Sizable:
-      style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-      if (layout.minButton) style |= WS_MINIMIZEBOX;
-      if (layout.maxButton) style |= WS_MAXIMIZEBOX;
+      styles.style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+      if (layout.minButton) styles.style |= WS_MINIMIZEBOX;
+      if (layout.maxButton) styles.style |= WS_MAXIMIZEBOX;
       break;
     case FrameStyle::FixedDialog:
-      style |= WS_CAPTION | WS_SYSMENU;
-      ex |= WS_EX_DLGMODALFRAME;
+      styles.style |= WS_CAPTION | WS_SYSMENU;
+      styles.ex |= WS_EX_DLGMODALFRAME;
       break;
     case FrameStyle::None:
-      style |= WS_POPUP;
+      styles.style |= WS_POPUP;
       break;
   }
-  if (layout.topMost) ex |= WS_EX_TOPMOST;
+  if (layout.topMost) styles.ex |= WS_EX_TOPMOST;
   // Showing it, moving it or clicking into it leaves the activation alone.
-  if (layout.noActivate) ex |= WS_EX_NOACTIVATE;
+  if (layout.noActivate) styles.ex |= WS_EX_NOACTIVATE;
+  if (layout.showInTaskbar) styles.ex |= WS_EX_APPWINDOW;
+  return styles;
+}
+
+}  // namespace
+
+void Win32FormPeer::createWindow() {
+  const FormLayout& layout = form_.layout();
+  const FormStyles styles = formStyles(layout);
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
-  HWND owner = nullptr;
-  if (layout.showInTaskbar)
-    ex |= WS_EX_APPWINDOW;
-  else
-    owner = ui_.appWindow();
+  HWND owner = layout.showInTaskbar ? nullptr : ui_.appWindow();
 
   HMENU bar = buildMenuBar();
   hasMenuBar_ = bar != nullptr;
 
   RECT frame{0, 0, ui_.toPixelsX(layout.clientWidth), ui_.toPixelsY(layout.clientHeight)};
-  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, style, hasMenuBar_, ex);
+  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, styles.style, hasMenuBar_, styles.ex);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
 
@@ -128,31 +139,38 @@ void Win32FormPeer::createWindow() {
     x = y = 0;  // CW_USEDEFAULT is for overlapped windows only
   }
 
-  hwnd_ = CreateWindowExW(ex, kFormClassName, widen(form_.caption()).c_str(), style, x, y, width, height, owner, bar,
-                          ui_.instance(), this);
+  hwnd_ = CreateWindowExW(styles.ex, kFormClassName, widen(form_.caption()).c_str(), styles.style, x, y, width, height,
+                          owner, bar, ui_.instance(), this);
   if (!hwnd_) {
     if (bar) DestroyMenu(bar);
     return;
   }
-  if (!placed) {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    // Without a window manager the system opens every new window at 0,0,
-    // over the tray window; a cascade in the work area looks as expected.
-    if (r.left == 0 && r.top == 0) {
-      const POINT at = ui_.cascade(width, height);
-      SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+  if (!placed) cascade(width, height);
+  setIcons();
+  noteSize();
+}
+
+void Win32FormPeer::cascade(int width, int height) {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  // Without a window manager the system opens every new window at 0,0,
+  // over the tray window; a cascade in the work area looks as expected.
+  if (r.left == 0 && r.top == 0) {
+    const POINT at = ui_.cascade(width, height);
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (layout.icon == kAppIconName) {
+}
+
+void Win32FormPeer::setIcons() {
+  const std::string& icon = form_.layout().icon;
+  if (icon == kAppIconName) {
     sharedIcon_ = ui_.appIcon();  // the form class's own icons, large and small
-  } else if (!layout.icon.empty()) {
-    bigIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON)));
-    smallIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON)));
+  } else if (!icon.empty()) {
+    bigIcon_.reset(loadIcon(ui_.instance(), icon, GetSystemMetrics(SM_CXICON)));
+    smallIcon_.reset(loadIcon(ui_.instance(), icon, GetSystemMetrics(SM_CXSMICON)));
     if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
   }
-  noteSize();
 }
 
 void Win32FormPeer::listControls() {

@@ -143,43 +143,52 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (form_.layout().noActivate) return MA_NOACTIVATE;
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && form_.layout().noActivate && !activating_) {
-        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
-        return 0;
-      }
-      if (LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;
-      } else if (!HIWORD(wp)) {
-        restoreFocus();
-      }
+      activated(LOWORD(wp) != WA_INACTIVE, HIWORD(wp) != 0, reinterpret_cast<HWND>(lp));
       return 0;
     case WM_SETFOCUS:
       // The system hands the focus to the form when the program hid the
       // focused control; the pending check then picks the field.
       if (!focusCheckPending_) restoreFocus();
       return 0;
-    case WM_NEXTDLGCTL: {
-      // The dialog manager's request to move the focus (Tab, Shift+Tab):
-      // the next or previous control that takes the keyboard, or the one given.
-      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
-      if (target) focusControl(target);
+    case WM_NEXTDLGCTL:
+      // The dialog manager's request to move the focus (Tab, Shift+Tab): to
+      // the control given, or to the previous or next one that takes the keyboard.
+      moveFocus(LOWORD(lp) ? reinterpret_cast<HWND>(wp) : nullptr, wp != 0);
       return 0;
-    }
-    case kCheckFocusMessage: {
+    case kCheckFocusMessage:
       focusCheckPending_ = false;
       checkFocus();
       return 0;
-    }
-    case DM_GETDEFID: {
-      ControlWindow* button = defaultButton();
-      if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))
-        return MAKELRESULT(button->id, DC_HASDEFID);
-      return 0;
-    }
+    case DM_GETDEFID:
+      return defaultId();
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
   }
+}
+
+void Win32FormPeer::activated(bool active, bool minimized, HWND other) {
+  if (active && form_.layout().noActivate && !activating_) {
+    PostMessageW(hwnd_, kPassActivationMessage, 0, reinterpret_cast<LPARAM>(other));
+    return;
+  }
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+  } else if (!minimized) {
+    restoreFocus();
+  }
+}
+
+void Win32FormPeer::moveFocus(HWND target, bool previous) {
+  if (!target) target = GetNextDlgTabItem(hwnd_, GetFocus(), previous);
+  if (target) focusControl(target);
+}
+
+LRESULT Win32FormPeer::defaultId() {
+  ControlWindow* button = defaultButton();
+  if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))
+    return MAKELRESULT(button->id, DC_HASDEFID);
+  return 0;
 }
 
 LRESULT Win32FormPeer::containerMessage(ControlWindow& cw, UINT msg, WPARAM wp, LPARAM lp) {
