@@ -5,7 +5,9 @@
 // the form's own window and containerWindowProc for the frame and picture
 // windows. Each finds its object through lpCreateParams on WM_NCCREATE
 // (stored in GWLP_USERDATA) and hands every message to it; the peer decodes
-// each message once and turns it into calls on the Form and its Controls.
+// each message once and turns it into calls on the Form and its Controls,
+// through the type of each control's kind (win32_control_kinds.h) where the
+// kinds differ.
 #pragma once
 
 #include <windows.h>
@@ -111,8 +113,6 @@ class Win32FormPeer : public FormPeer {
   void command(int id, int code, HWND child);
   // WM_ACTIVATE: the form became active (or not), `other` the window on the other side.
   void activated(bool active, bool minimized, HWND other);
-  // Focus to `target`, or to the previous or next control that takes the keyboard.
-  void moveFocus(HWND target, bool previous);
   // DM_GETDEFID: the default button's ID while the user can press it.
   LRESULT defaultId();
   LRESULT controlColor(HWND parent, UINT msg, HDC dc, HWND child);

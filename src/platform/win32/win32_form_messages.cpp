@@ -150,11 +150,13 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       // focused control; the pending check then picks the field.
       if (!focusCheckPending_) restoreFocus();
       return 0;
-    case WM_NEXTDLGCTL:
-      // The dialog manager's request to move the focus (Tab, Shift+Tab): to
-      // the control given, or to the previous or next one that takes the keyboard.
-      moveFocus(LOWORD(lp) ? reinterpret_cast<HWND>(wp) : nullptr, wp != 0);
+    case WM_NEXTDLGCTL: {
+      // The dialog manager's request to move the focus (Tab, Shift+Tab):
+      // the next or previous control that takes the keyboard, or the one given.
+      HWND target = LOWORD(lp) ? reinterpret_cast<HWND>(wp) : GetNextDlgTabItem(hwnd, GetFocus(), wp != 0);
+      if (target) focusControl(target);
       return 0;
+    }
     case kCheckFocusMessage:
       focusCheckPending_ = false;
       checkFocus();
@@ -177,11 +179,6 @@ void Win32FormPeer::activated(bool active, bool minimized, HWND other) {
   } else if (!minimized) {
     restoreFocus();
   }
-}
-
-void Win32FormPeer::moveFocus(HWND target, bool previous) {
-  if (!target) target = GetNextDlgTabItem(hwnd_, GetFocus(), previous);
-  if (target) focusControl(target);
 }
 
 LRESULT Win32FormPeer::defaultId() {
