@@ -15,7 +15,8 @@ constexpr const char* kNoteCaptionPrefix = "Notes: ";
 
 }  // namespace
 
-NotesWindow::NotesWindow(WindowHost& host, Services& services) : Window(host, services, notesWindowLayout), mod_(*services.files, *services.codePage) {}
+NotesWindow::NotesWindow(WindowHost& host, Services& services)
+    : Window(host, services, notesWindowLayout), mod_(*services.files, *services.codePage) {}
 
 void NotesWindow::wire(Form& f) {
   f.setTimerHandler("tmrFind", [this, &f] { tmrFind_Timer(f); });
