@@ -66,7 +66,6 @@ class NotesWindow : public Window {
   void setRemoveCheckVisible(bool visible) { form()("RemoveCheck").setVisible(visible); }
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
   void onUnload() override;

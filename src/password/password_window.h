@@ -35,6 +35,7 @@
 #include <string>
 
 #include "password/guarded_typing.h"
+#include "password/password_layout.h"
 #include "platform/types.h"
 #include "ui/window.h"
 
@@ -42,7 +43,6 @@ namespace quelby {
 
 class PasswordStore;
 
-inline constexpr int kEntriesPerGroup = 8;
 inline constexpr int kSetupWidening = 2400;                  // twips
 inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00BBGGRR
 
@@ -74,7 +74,6 @@ class PasswordWindow : public Window {
   static constexpr const char* kSaveQuestion = "Do you want to save the changes?";
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 
