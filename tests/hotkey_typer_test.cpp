@@ -282,7 +282,7 @@ TEST_F(HotkeyTest, ASecondPressWhileASequenceRunsDoesNothing) {
   EXPECT_TRUE(handled);  // the press reached the program and was let go
   EXPECT_EQ(sim.keyboard.received(), "alice\tA\r");
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_FALSE(app.hotkeyTyper().busy());
+  EXPECT_TRUE(app.typist().mayStart(GuardedTyping::Way::Hotkey));
   sim.keyboard.clear();
   ASSERT_TRUE(press());  // once it has ended, the hotkey works again
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
@@ -352,7 +352,7 @@ TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
   EXPECT_EQ(pass.changes(), changes);
   EXPECT_EQ(app.passwordWindow().currentGroup(), 1);
   EXPECT_EQ(pass.form()("cmdNavi", 0).text(), "Bank");
-  EXPECT_EQ(app.passwordWindow().store().working().cell(9, 1), "Bank");
+  EXPECT_EQ(app.passwordWindow().store().entry(9).appName(), "Bank");
 }
 
 }  // namespace

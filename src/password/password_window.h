@@ -48,7 +48,8 @@ inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00
 
 class PasswordWindow : public Window {
  public:
-  PasswordWindow(WindowHost& host, Services& services);
+  // `typing` is the program's typist, which the hotkey uses too.
+  PasswordWindow(WindowHost& host, Services& services, GuardedTyping& typing);
   ~PasswordWindow() override;
 
   // Handlers and procedures, named after their controls.
@@ -67,8 +68,6 @@ class PasswordWindow : public Window {
   int currentGroup() const { return curGroup_; }
   int setupEntry() const { return setupIndex_; }
   PasswordStore& store();
-  // Sequences running now (more than one when a click came in a pause).
-  int runningSequences() const { return running_; }
 
   // The set-up editor's question (the sequence's messages: guarded_typing.h).
   static constexpr const char* kSaveQuestion = "Do you want to save the changes?";
@@ -84,8 +83,7 @@ class PasswordWindow : public Window {
   std::unique_ptr<PasswordStore> store_;
   int curGroup_ = 0;
   int setupIndex_ = 1;
-  int running_ = 0;
-  GuardedTyping typing_;
+  GuardedTyping& typing_;
 };
 
 }  // namespace quelby
