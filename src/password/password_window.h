@@ -7,9 +7,10 @@
 // with a one-second pause before each part. Only that window, the target
 // fixed when the first key is due, ever receives keys: when another window
 // becomes active in a pause the sequence stops and says so, and no key is
-// ever typed into one of the program's own windows. "Set Up" widens the
-// window to uncover the set-up editor, which edits one entry at a time and
-// saves the list file with its backup.
+// ever typed into one of the program's own windows. The typist is the one
+// the hotkey uses too: a click while a press of the hotkey is being handled
+// types nothing. "Set Up" widens the window to uncover the set-up editor,
+// which edits one entry at a time and saves the list file with its backup.
 //
 // Controls (the layout's names; each handler is named control_Event):
 //   cmdNavi(0..7)   the entry buttons; button i shows entry 8 x group + i + 1
