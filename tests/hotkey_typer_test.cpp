@@ -375,7 +375,9 @@ TEST_F(HotkeyTest, AClickOnAnEntryWhileAPressIsHandledDoesNothing) {
     EXPECT_EQ(sim.keyboard.received().find("bob"), std::string::npos);
     expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
     ASSERT_EQ(sim.loop.boxes().size(), c.message || c.answerLater ? 1u : 0u);
-    if (c.message) EXPECT_EQ(boxText(0), c.message);
+    if (c.message) {
+      EXPECT_EQ(boxText(0), c.message);
+    }
   }
   // Once the press has been handled, a click types its entry again.
   sim.keyboard.clear();
