@@ -2,9 +2,10 @@
 
 #include "password/keystroke_plan.h"
 #include "password/password_layout.h"
-#include "ui/window_host.h"
+#include "platform/secure_wipe.h"
 #include "store/password_seal.h"
 #include "store/password_store.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
@@ -14,8 +15,8 @@ constexpr const char* kNone = "(None)";
 
 }  // namespace
 
-PasswordWindow::PasswordWindow(WindowHost& host, Services& services)
-    : Window(host, services, passwordWindowLayout), typing_(host, services) {}
+PasswordWindow::PasswordWindow(WindowHost& host, Services& services, GuardedTyping& typing)
+    : Window(host, services, passwordWindowLayout), typing_(typing) {}
 PasswordWindow::~PasswordWindow() = default;
 
 PasswordStore& PasswordWindow::store() {
@@ -60,7 +61,7 @@ void PasswordWindow::showGroup() {
   for (int i = 0; i < kEntriesPerGroup; ++i) {
     Control& button = f("cmdNavi", i);
     button.setBackColor(kColorButtonFace);
-    const std::string& name = store().working().cell(kEntriesPerGroup * curGroup_ + i + 1, kColAppName);
+    const std::string name = store().entry(kEntriesPerGroup * curGroup_ + i + 1).appName();
     if (name.empty()) {
       button.setText(kNone);
       button.setEnabled(false);
@@ -92,13 +93,14 @@ void PasswordWindow::cmdNext_Click() {
 // ---------------------------------------------------------------- keystroke sequence
 
 void PasswordWindow::cmdNavi_Click(int index) {
-  // The Enter that pressed an entry, held down and repeating: the click it
-  // made first is waiting for it to go up.
-  if (typing_.waitingForRelease()) return;
-  const int entry = kEntriesPerGroup * curGroup_ + index + 1;
+  // The Enter that pressed an entry, held down and repeating (the click it
+  // made first is waiting for it to go up), or a press of the hotkey being
+  // handled.
+  if (!typing_.mayStart(GuardedTyping::Way::Click)) return;
   PasswordStore& passwords = store();
-  if (passwords.unreadable(entry)) {
-    host_.warn(unreadablePasswordMessage(passwords.working().cell(entry, kColAppName), passwords.unreadableReason(entry)));
+  const PasswordEntry entry = passwords.entry(kEntriesPerGroup * curGroup_ + index + 1);
+  if (passwords.unreadable(entry.row())) {
+    host_.warn(unreadablePasswordMessage(entry.appName(), passwords.unreadableReason(entry.row())));
     return;
   }
   TypingRequest request;
@@ -109,15 +111,10 @@ void PasswordWindow::cmdNavi_Click(int index) {
     return;
   }
   Form& f = form();
-  request.cell = [&passwords, entry](int column) { return passwords.working().cell(entry, column); };
+  request.plan = planEntry(entry);
   request.leave = [&f] {
     if (!f.destroyed()) f.setState(WindowState::Minimized);
   };
-  ++running_;
-  struct Running {
-    int& count;
-    ~Running() { --count; }
-  } running{running_};
   typing_.run(request);
 }
 
@@ -134,12 +131,14 @@ void PasswordWindow::cmdSetup_Click() {
 void PasswordWindow::showSetupEntry() {
   if (!isLoaded()) return;
   Form& f = form();
-  const EntryTable& working = store().working();
-  f("AppName").setText(working.cell(setupIndex_, kColAppName));
-  f("LogInName").setText(working.cell(setupIndex_, kColLogIn));
-  f("CombLog").setText(working.cell(setupIndex_, kColLogInTerminator));
-  f("CombPass").setText(working.cell(setupIndex_, kColPasswordTerminator));
-  f("Password").setText(working.cell(setupIndex_, kColPassword));
+  const PasswordEntry entry = store().entry(setupIndex_);
+  f("AppName").setText(entry.appName());
+  f("LogInName").setText(entry.logIn());
+  f("CombLog").setText(entry.logInTerminator());
+  f("CombPass").setText(entry.passwordTerminator());
+  std::string password = entry.password();
+  WipeOnExit wipePassword(password);
+  f("Password").setText(password);
   const bool unreadable = store().unreadable(setupIndex_);
   f("Label3").setVisible(!unreadable);
   f("lblUnreadable").setVisible(unreadable);
@@ -189,12 +188,12 @@ void PasswordWindow::cmdSave_Click() {
                 "or digit, two to four for accented and other characters). Nothing was saved.");
       return;
     }
-    EntryTable& working = store().working();
-    working.cell(setupIndex_, kColAppName) = f("AppName").text();
-    working.cell(setupIndex_, kColLogIn) = f("LogInName").text();
-    working.cell(setupIndex_, kColLogInTerminator) = f("CombLog").text();
-    working.cell(setupIndex_, kColPasswordTerminator) = f("CombPass").text();
-    working.cell(setupIndex_, kColPassword) = password;
+    PasswordEntry entry = store().entry(setupIndex_);
+    entry.setAppName(f("AppName").text());
+    entry.setLogIn(f("LogInName").text());
+    entry.setLogInTerminator(f("CombLog").text());
+    entry.setPasswordTerminator(f("CombPass").text());
+    entry.setPassword(password);
   }
   saveEntries();
   closeSetup(f);

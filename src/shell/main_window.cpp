@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/main_window_layout.h"
 #include "shell/notify_rec.h"
+#include "ui/scoped_flag.h"
 #include "zoom/spot_zoom.h"
 
 namespace quelby {
@@ -81,7 +82,7 @@ void MainWindow::picNotifier_MouseMove(float x, float) {
   const float tpp = static_cast<float>(services_.screen->twipsPerPixelX());
   notifierMsg_ = static_cast<std::int32_t>(std::nearbyint(x / tpp));
   if (notifierBusy_) return;
-  notifierBusy_ = true;
+  const ScopedFlag busy(notifierBusy_);
   switch (notifierMsg_) {
     case static_cast<std::int32_t>(kWmLButtonDblClk):
       form().show();
@@ -93,7 +94,6 @@ void MainWindow::picNotifier_MouseMove(float x, float) {
     default:
       break;
   }
-  notifierBusy_ = false;
 }
 
 void MainWindow::menuZoom_Click() {

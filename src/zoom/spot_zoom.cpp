@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/loop.h"
 #include "platform/screen.h"
+#include "ui/scoped_flag.h"
 #include "ui/window_host.h"
 #include "zoom/screen_capture.h"
 #include "zoom/spot_zoom_layout.h"
@@ -33,11 +34,7 @@ bool SpotZoom::stillLoaded(Form& form) { return isLoaded() && &this->form() == &
 
 void SpotZoom::tmrZoom_Timer() {
   if (inTick_ || !isLoaded()) return;
-  inTick_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inTick_};
+  const ScopedFlag inTick(inTick_);
 
   Form& f = form();
   services_.gdi->getCursorPos(point_);
