@@ -5,8 +5,8 @@
 #include <functional>
 #include <random>
 
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
-#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/notes_store.h"
 #include "store_test_util.h"

@@ -2,9 +2,9 @@
 // values and the key, on the simulated file system and protection.
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/password_store.h"
 #include "store_test_util.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
 #include "store/notes_store.h"

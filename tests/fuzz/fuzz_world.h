@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
 #include "store/password_seal.h"
