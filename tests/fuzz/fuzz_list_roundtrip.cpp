@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (copies & 2) {
     if (copies & 4) {
-      files.beforeStep = [&](const std::string& call, const std::string& path) {
-        if (call != "MoveFileExW" || path != PasswordStore::kDataFile) return;
+      files.beforeStep = [&](sim::FileCall call, const std::string& path) {
+        if (call != sim::FileCall::Attributes || path != PasswordStore::kDataFile) return;
         files.beforeStep = nullptr;
         files.put(PasswordStore::kDataFile, other);
       };
