@@ -178,6 +178,7 @@ void NotesWindow::applyMinimizedView(Form& f, NotesView view) {
   setTopMost(f, false);
   // The resize rule starts tmrFind.
   if (f.state() != WindowState::Minimized) f.setState(WindowState::Minimized, false);
+  // In the layout's order of the frames.
   for (NotesView each : {NotesView::Note, NotesView::Browse, NotesView::AddNote})
     f(frameOf(each)).setVisible(each == view);
   f.setCaption(kCaption);
