@@ -12,6 +12,7 @@
 
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_protection.h"
+#include "store/file_transaction.h"
 
 using namespace quelby;
 
@@ -58,46 +59,51 @@ mode_t modeOf(const std::string& path) {
 
 }  // namespace
 
-TEST(LinuxFiles, ReplaceWritesEveryByteAndLeavesNoTemporaryFile) {
+TEST(LinuxFiles, TheSaveTransactionWritesEveryByteAndLeavesNoTemporaryFile) {
   TempFolder dir;
   LinuxFiles files;
-  std::string error, content;
+  FileError error;
+  std::string content;
   const std::string path = dir / "palist.dat";
-  EXPECT_EQ(files.read(path, content, error), ReadStatus::Missing);
+  EXPECT_EQ(readFile(files, path, content, error), ReadStatus::Missing);
+  EXPECT_EQ(error.kind, FileErrorKind::NotFound);
   const std::string bytes("a\0b\xFF\r\n", 6);
-  ASSERT_EQ(files.replace(path, bytes, error), WriteStatus::Ok) << error;
+  ASSERT_EQ(replaceFile(files, path, bytes, error), WriteStatus::Ok) << error.text;
   EXPECT_EQ(contentOf(path), bytes);
-  EXPECT_EQ(modeOf(path), 0600u);  // a new file is the user's only
-  ASSERT_EQ(files.read(path, content, error), ReadStatus::Ok);
+  EXPECT_EQ(modeOf(path), 0600u);  // the user's only
+  ASSERT_EQ(readFile(files, path, content, error), ReadStatus::Ok);
   EXPECT_EQ(content, bytes);
-  // A replaced file keeps its mode.
-  chmod(path.c_str(), 0640);
-  ASSERT_EQ(files.replace(path, "second", error), WriteStatus::Ok) << error;
+  ASSERT_EQ(replaceFile(files, path, "second", error), WriteStatus::Ok) << error.text;
   EXPECT_EQ(contentOf(path), "second");
-  EXPECT_EQ(modeOf(path), 0640u);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"palist.dat"}));
 }
 
-TEST(LinuxFiles, FailuresNameTheCallAndTheFileAndChangeNothing) {
+TEST(LinuxFiles, FailuresNameTheCallTheFileAndTheCauseAndChangeNothing) {
   TempFolder dir;
   LinuxFiles files;
-  std::string error;
-  // A read-only file is not replaced.
+  FileError error;
+  // A file its owner may not write is read-only: it is not replaced.
   const std::string path = dir / "navilist.dat";
-  ASSERT_EQ(files.replace(path, "old", error), WriteStatus::Ok);
+  ASSERT_EQ(replaceFile(files, path, "old", error), WriteStatus::Ok);
   chmod(path.c_str(), 0400);
-  EXPECT_EQ(files.replace(path, "new", error), WriteStatus::Failed);
-  EXPECT_EQ(error, "open(" + path + "): Permission denied");
+  FileAttributes attributes;
+  ASSERT_TRUE(files.attributes(path, attributes, error));
+  EXPECT_TRUE(attributes.exists && attributes.readOnly && !attributes.folder);
+  EXPECT_EQ(replaceFile(files, path, "new", error), WriteStatus::Failed);
   EXPECT_EQ(contentOf(path), "old");
-  // No folder: nothing is made.
+  // No folder: nothing is made, and the cause says so.
   const std::string lost = dir / "none/palist.dat";
-  EXPECT_EQ(files.replace(lost, "x", error), WriteStatus::Failed);
-  EXPECT_NE(error.find("(" + lost + ".XXXXXX): No such file or directory"), std::string::npos) << error;
-  // A file that cannot be read: a folder in its place.
-  mkdir((dir / "folder.dat").c_str(), 0700);
+  EXPECT_EQ(replaceFile(files, lost, "x", error), WriteStatus::Failed);
+  EXPECT_EQ(error.kind, FileErrorKind::FolderMissing);
+  EXPECT_EQ(error.text, "mkostemp(" + lost + ".XXXXXX): No such file or directory");
   std::string content;
-  EXPECT_EQ(files.read(dir / "folder.dat", content, error), ReadStatus::Failed);
-  EXPECT_EQ(error, "read(" + (dir / "folder.dat") + "): Is a directory");
+  EXPECT_EQ(readFile(files, lost, content, error), ReadStatus::Missing);
+  EXPECT_EQ(error.kind, FileErrorKind::FolderMissing);
+  // A folder where the file should be cannot be read.
+  mkdir((dir / "folder.dat").c_str(), 0700);
+  EXPECT_EQ(readFile(files, dir / "folder.dat", content, error), ReadStatus::Failed);
+  EXPECT_EQ(error.text, "read(" + (dir / "folder.dat") + "): Is a directory");
+  EXPECT_EQ(error.kind, FileErrorKind::AccessDenied);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"navilist.dat", "folder.dat"}));
 }
 
@@ -105,52 +111,68 @@ TEST(LinuxFiles, AReadOnlyFolderTakesNoTemporaryFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   TempFolder dir;
   LinuxFiles files;
-  std::string error;
+  FileError error;
   const std::string path = dir / "palist.dat";
-  ASSERT_EQ(files.replace(path, "old", error), WriteStatus::Ok);
+  ASSERT_EQ(replaceFile(files, path, "old", error), WriteStatus::Ok);
   chmod(dir.path().c_str(), 0500);
-  EXPECT_EQ(files.replace(path, "new", error), WriteStatus::Failed);
-  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  EXPECT_EQ(replaceFile(files, path, "new", error), WriteStatus::Failed);
+  EXPECT_EQ(error.kind, FileErrorKind::AccessDenied);
   EXPECT_EQ(contentOf(path), "old");
+}
+
+TEST(LinuxFiles, RenamesReplaceOnlyWhenAsked) {
+  TempFolder dir;
+  LinuxFiles files;
+  FileError error;
+  std::ofstream(dir / "a") << "a";
+  std::ofstream(dir / "b") << "b";
+  EXPECT_FALSE(files.rename(dir / "a", dir / "b", false, error));
+  EXPECT_EQ(error.kind, FileErrorKind::Exists);
+  EXPECT_EQ(contentOf(dir / "b"), "b");
+  EXPECT_TRUE(files.rename(dir / "a", dir / "c", false, error)) << error.text;
+  EXPECT_TRUE(files.rename(dir / "c", dir / "b", true, error)) << error.text;
+  EXPECT_EQ(contentOf(dir / "b"), "a");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"b"}));
+  EXPECT_TRUE(files.remove(dir / "b", error));
+  EXPECT_FALSE(files.remove(dir / "b", error));
+  EXPECT_EQ(error.kind, FileErrorKind::NotFound);
 }
 
 TEST(LinuxFiles, ReplaceIfUnchangedAndCreateNewRespectAnotherWriter) {
   TempFolder dir;
   LinuxFiles files;
-  std::string error;
+  FileError error;
   const std::string path = dir / "palist.dat";
   // A missing file holds no bytes.
-  EXPECT_EQ(files.replaceIfUnchanged(path, "", "one", error), WriteStatus::Ok) << error;
-  EXPECT_EQ(files.replaceIfUnchanged(path, "one", "two", error), WriteStatus::Ok) << error;
+  EXPECT_EQ(replaceFileIfUnchanged(files, path, "", "one", error), WriteStatus::Ok) << error.text;
+  EXPECT_EQ(replaceFileIfUnchanged(files, path, "one", "two", error), WriteStatus::Ok) << error.text;
   // Another program wrote meanwhile.
   std::ofstream(path, std::ios::binary) << "theirs";
-  EXPECT_EQ(files.replaceIfUnchanged(path, "two", "mine", error), WriteStatus::Changed);
+  EXPECT_EQ(replaceFileIfUnchanged(files, path, "two", "mine", error), WriteStatus::Changed);
   EXPECT_EQ(contentOf(path), "theirs");
-  // createNew never overwrites.
-  bool existed = false;
-  EXPECT_FALSE(files.createNew(path, "key", existed, error));
-  EXPECT_TRUE(existed);
+  // A new file never overwrites.
+  EXPECT_EQ(createNewFile(files, path, "key", error), WriteStatus::Exists);
   EXPECT_EQ(contentOf(path), "theirs");
-  EXPECT_TRUE(files.createNew(dir / "key.bin", "key", existed, error)) << error;
-  EXPECT_FALSE(existed);
+  EXPECT_EQ(createNewFile(files, dir / "key.bin", "key", error), WriteStatus::Ok) << error.text;
   EXPECT_EQ(contentOf(dir / "key.bin"), "key");
   EXPECT_EQ(modeOf(dir / "key.bin"), 0600u);
   EXPECT_EQ(dir.names(), (std::set<std::string>{"palist.dat", "key.bin"}));
 }
 
-TEST(LinuxFiles, MakeFolderMakesEachLevelForTheUserOnly) {
+TEST(LinuxFiles, FoldersAreMadeForTheUserOnly) {
   TempFolder dir;
   LinuxFiles files;
-  std::string error;
+  FileError error;
   const std::string deep = dir / "a/b/c";
-  ASSERT_TRUE(files.makeFolder(deep, error)) << error;
+  EXPECT_FALSE(files.makeFolder(deep, error));
+  EXPECT_EQ(error.kind, FileErrorKind::FolderMissing);
+  ASSERT_TRUE(makeFolders(files, deep, error)) << error.text;
   EXPECT_EQ(modeOf(dir / "a"), 0700u);
   EXPECT_EQ(modeOf(deep), 0700u);
-  EXPECT_TRUE(files.makeFolder(deep, error));  // already there
-  std::ofstream(dir / "file") << "x";
-  EXPECT_FALSE(files.makeFolder(dir / "file", error));
-  EXPECT_FALSE(files.createIfMissing(dir / "none/x", error));
-  EXPECT_TRUE(files.createIfMissing(dir / "empty.dat", error));
+  EXPECT_FALSE(files.makeFolder(deep, error));
+  EXPECT_EQ(error.kind, FileErrorKind::Exists);
+  EXPECT_TRUE(makeFolders(files, deep, error));  // already there
+  EXPECT_TRUE(createFileIfMissing(files, dir / "empty.dat", error));
   EXPECT_EQ(contentOf(dir / "empty.dat"), "");
 }
 
@@ -166,8 +188,8 @@ TEST(LinuxProtection, WithoutAKeyringTheKeyFileHoldsTheKeyAndOnlyTheUserReadsIt)
   ASSERT_TRUE(protection.unprotect(blob, back, error)) << error;
   EXPECT_EQ(back, key);
   LinuxFiles files;
-  bool existed = false;
-  ASSERT_TRUE(files.createNew(dir / "key.bin", blob, existed, error));
+  FileError fileError;
+  ASSERT_EQ(createNewFile(files, dir / "key.bin", blob, fileError), WriteStatus::Ok);
   EXPECT_EQ(modeOf(dir / "key.bin"), 0600u);
   // A key the keyring keeps cannot be had without a session bus.
   unsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -122,15 +122,16 @@ int main(int argc, char** argv) {
       app.passwordWindow().form()("cmdSetup").fireClick();
     }
     if (which == "notes-browse" || which == "notes-add") {
-      // The view the finder picks (minimized), then restored as by the user.
+      // The view the finder picks (its frame alone), restored as by the user.
       app.notesWindow().show();
-      if (which == "notes-browse") app.notesWindow().showBrowseView();
-      else app.notesWindow().showAddNoteView();
-      app.notesWindow().form().setState(WindowState::Normal);
+      Form& f = app.notesWindow().form();
+      const std::string shown = which == "notes-browse" ? "FrameList" : "FrameNoTask";
+      for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"}) f(frame).setVisible(frame == shown);
+      f.setState(WindowState::Normal);
     }
     if (which == "zoom") app.spotZoom().show();
-    if (which == "about") app.frmAbout().show();
-    if (which == "help") app.frmHelp().show();
+    if (which == "about") app.aboutBox().show();
+    if (which == "help") app.helpBox().show();
     if (which == "message") app.message("Do you want to save the changes?", MsgButtons::YesNo, 2);
   });
   loop.run();
