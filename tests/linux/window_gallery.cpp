@@ -1,7 +1,7 @@
 // Opens one of the program's windows on the Linux platform and keeps it open
 // for a while, so its look can be checked on a display (scripts/linux_shots.sh
 // takes the screenshots):
-//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|message [seconds]
+//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|demo|message [seconds]
 // Services of the desktop side that this build does not have yet are
 // stand-ins that do nothing, so every window can be looked at on its own.
 #include <gtk/gtk.h>
@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     if (which == "zoom") app.spotZoom().show();
     if (which == "about") app.aboutBox().show();
     if (which == "help") app.helpBox().show();
+    if (which == "demo") app.mainWindow().form().menu("menuDemo").fireClick();
     if (which == "message") app.message("Do you want to save the changes?", MsgButtons::YesNo, 2);
   });
   loop.run();

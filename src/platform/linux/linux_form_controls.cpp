@@ -105,6 +105,12 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return FALSE;
 }
 
+// The arrow button of a combo box, somewhere among its inner widgets.
+void keepArrowOutOfTabOrder(GtkWidget* child, gpointer) {
+  if (GTK_IS_TOGGLE_BUTTON(child)) gtk_widget_set_can_focus(child, FALSE);
+  else if (GTK_IS_CONTAINER(child)) gtk_container_forall(GTK_CONTAINER(child), &keepArrowOutOfTabOrder, nullptr);
+}
+
 // Underlined labels are links: the hand shows over them.
 void setHandCursor(GtkWidget* widget, gpointer) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -245,6 +251,9 @@ GtkWidget* LinuxFormPeer::makeControlWidget(ControlWidget& cw) {
     case ControlKind::ComboBox: {
       GtkWidget* combo = gtk_combo_box_text_new_with_entry();
       cw.inner = combo;
+      // One Tab stop, the text part, as a Windows combo box has: the arrow
+      // button opens the list with the mouse, Alt+Down from the keyboard.
+      gtk_container_forall(GTK_CONTAINER(combo), &keepArrowOutOfTabOrder, nullptr);
       gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), 1);
       return combo;
     }
