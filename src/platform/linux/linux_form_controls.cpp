@@ -134,6 +134,11 @@ void LinuxFormPeer::listControls() {
 
 void LinuxFormPeer::createControls() {
   if (destroyed_) return;
+  // Labels first: they lie beneath the other controls, as drawn text does,
+  // so a label that reaches under a box or a button never covers it or
+  // takes its clicks. (Frames come before what they hold, whatever the order.)
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i]->control->kind() == ControlKind::Label) createControl(i);
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
   setFocusChains();
 }
