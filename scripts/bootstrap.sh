@@ -21,7 +21,7 @@ PACKAGES=(
   libssl-dev
   python3
   pkg-config libgtk-3-dev libx11-dev libxtst-dev libsecret-1-dev dpkg-dev
-  openbox dbus gnome-keyring x11-utils
+  desktop-file-utils openbox dbus gnome-keyring x11-utils
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.

@@ -226,8 +226,13 @@ if ((linux_built)); then
   section "Linux tests"
   run_ctest build/linux "$logs/ctest-linux.log" "Linux tests"
   section "Linux package"
+  # The package holds the program, and its desktop entries are valid.
+  unpacked="$root/build/linux/deb-contents"
+  rm -rf "$unpacked"
   if (cd build/linux && cpack -G DEB >"$logs/cpack.log" 2>&1) &&
-     grep -q './usr/bin/quelby$' <<<"$(dpkg-deb -c build/linux/quelby_*_amd64.deb)"; then
+     dpkg-deb -x build/linux/quelby_*_amd64.deb "$unpacked" && [[ -x "$unpacked/usr/bin/quelby" ]] &&
+     desktop-file-validate "$unpacked/usr/share/applications/quelby.desktop" \
+       "$unpacked/usr/share/quelby/quelby.desktop" >>"$logs/cpack.log" 2>&1; then
     echo "$(ls build/linux/quelby_*_amd64.deb)"
     passed=$((passed + 1))
   else
