@@ -1,7 +1,6 @@
 // The browser's command as the Linux registry gives it, the command line's
 // split into items, and starting a program without a shell.
 #include <gtest/gtest.h>
-#include <glib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include "info/link_launch.h"
 #include "platform/linux/linux_codepage.h"
 #include "platform/linux/linux_launcher.h"
+#include "platform/linux/linux_loop.h"
 #include "platform/linux/linux_registry.h"
 
 using namespace quelby;
@@ -68,9 +68,10 @@ TEST(LinuxLauncher, StartsTheProgramDirectlyWithTheAddressAsOneArgument) {
   LaunchError error;
   ASSERT_TRUE(launcher.startProcess("/bin/sh -c \"printf %s \\\"$0\\\" > " + out + "\" \"" + address + "\"", error))
       << error.message;
+  LinuxLoop loop;  // reaps the child when it ends
   std::string written;
   for (int i = 0; i < 200 && written.empty(); ++i) {
-    g_main_context_iteration(nullptr, FALSE);
+    loop.doEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::stringstream s;

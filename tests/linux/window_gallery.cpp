@@ -4,8 +4,7 @@
 //   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|demo|popup|tray-menu|message [seconds]
 // Services of the desktop side that this build does not have yet are
 // stand-ins that do nothing, so every window can be looked at on its own.
-#include <gtk/gtk.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,8 +93,11 @@ struct NoClipboard : Clipboard {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(&argc, &argv)) return 1;
+  std::string error;
+  if (!LinuxPlatform::startToolkit(argc, argv, error)) {
+    std::fprintf(stderr, "quelby_window_gallery: %s\n", error.c_str());
+    return 1;
+  }
   const std::string which = argc > 1 ? argv[1] : "main";
   const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
   LinuxPlatform platform;

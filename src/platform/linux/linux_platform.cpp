@@ -1,5 +1,6 @@
 #include "platform/linux/linux_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,27 @@ bool keyringWanted() {
 }
 
 }  // namespace
+
+bool LinuxPlatform::startToolkit(int& argc, char**& argv, std::string& error) {
+  // The windows use X11 calls (the desktop side, the tray's XEmbed): under
+  // Wayland the program runs through XWayland.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv) || !GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    error = "no X11 display (set DISPLAY; under Wayland, XWayland must run)";
+    return false;
+  }
+  return true;
+}
+
+void LinuxPlatform::showFatalError(const std::string& text) {
+  std::fprintf(stderr, "quelby: %s\n", text.c_str());
+  if (gdk_display_get_default() == nullptr) return;
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), "Quelby");
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
 
 LinuxPlatform::LinuxPlatform() {
   x11_ = std::make_unique<LinuxX11>(gdk_x11_display_get_xdisplay(gdk_display_get_default()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 
@@ -21,7 +22,13 @@ class LinuxPopupMenus;
 
 class LinuxPlatform {
  public:
-  // GTK must be initialised (gtk_init) on an X11 display before.
+  // Starts the toolkit on the X11 display (DISPLAY; under Wayland through
+  // XWayland). False, with the reason, when there is none.
+  static bool startToolkit(int& argc, char**& argv, std::string& error);
+  // Shows `text` in a message box when the toolkit runs, and on stderr.
+  static void showFatalError(const std::string& text);
+
+  // startToolkit must have succeeded before.
   LinuxPlatform();
   ~LinuxPlatform();
   LinuxPlatform(const LinuxPlatform&) = delete;
