@@ -1,0 +1,253 @@
+#include "platform/linux/linux_gdi.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/linux/linux_error_trap.h"
+
+namespace quelby::lnx {
+
+namespace {
+
+// The pixel of an image as 0x00RRGGBB, whatever the masks of its visual.
+std::uint32_t rgbOf(unsigned long pixel, const XImage& image) {
+  auto channel = [&](unsigned long mask) -> std::uint32_t {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / max);
+  };
+  return (channel(image.red_mask) << 16) | (channel(image.green_mask) << 8) | channel(image.blue_mask);
+}
+
+void copyImage(const XImage& image, Bitmap& target, int x, int y) {
+  const bool direct = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+                      image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+  for (int row = 0; row < image.height; ++row) {
+    std::uint32_t* out = target.pixels.data() + static_cast<std::size_t>(y + row) * target.width + x;
+    if (direct) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
+      for (int col = 0; col < image.width; ++col) out[col] = in[col] & 0xFFFFFF;
+    } else {
+      for (int col = 0; col < image.width; ++col)
+        out[col] = rgbOf(XGetPixel(const_cast<XImage*>(&image), col, row), image);
+    }
+  }
+}
+
+}  // namespace
+
+// One shared-memory image, kept while captures keep the same size: the zoom
+// reads the same rectangle size three times a second.
+class ShmReader {
+ public:
+  explicit ShmReader(Display* display) : display_(display) {}
+  ~ShmReader() { release(); }
+
+  // The root's rectangle, or null when the shared-memory path failed (the
+  // caller then reads through XGetImage).
+  XImage* read(int x, int y, int width, int height) {
+    if (!image_ || image_->width != width || image_->height != height) {
+      release();
+      if (!allocate(width, height)) return nullptr;
+    }
+    XErrorTrap trap(display_);
+    const Bool ok = XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes);
+    if (!ok || trap.sync() != 0) return nullptr;
+    return image_;
+  }
+
+ private:
+  bool allocate(int width, int height) {
+    const int screen = DefaultScreen(display_);
+    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen), ZPixmap,
+                             nullptr, &info_, width, height);
+    if (!image_) return false;
+    info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (info_.shmid < 0) return release(), false;
+    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+    // Removed now, freed by the system once both sides detached, even if this
+    // process ends without releasing it.
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+    if (info_.shmaddr == reinterpret_cast<char*>(-1)) {
+      info_.shmaddr = nullptr;
+      return release(), false;
+    }
+    info_.readOnly = False;
+    XErrorTrap trap(display_);
+    attached_ = XShmAttach(display_, &info_) && trap.sync() == 0;
+    if (!attached_) return release(), false;
+    return true;
+  }
+
+  void release() {
+    if (attached_) XShmDetach(display_, &info_);
+    attached_ = false;
+    if (info_.shmaddr) shmdt(info_.shmaddr);
+    info_.shmaddr = nullptr;
+    if (image_) {
+      image_->data = nullptr;
+      XDestroyImage(image_);
+    }
+    image_ = nullptr;
+  }
+
+  Display* display_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo info_{};
+  bool attached_ = false;
+};
+
+LinuxGdi::LinuxGdi(Display* display) : display_(display) {
+  if (XShmQueryExtension(display_)) shm_ = std::make_unique<ShmReader>(display_);
+}
+
+LinuxGdi::~LinuxGdi() = default;
+
+bool LinuxGdi::usesSharedMemory() const { return shm_ != nullptr; }
+
+bool LinuxGdi::getCursorPos(CursorPoint& point) {
+  Window rootReturn = None, child = None;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(display_, DefaultRootWindow(display_), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask))
+    return false;  // the pointer is on another screen
+  point = {rootX, rootY};
+  return true;
+}
+
+Handle LinuxGdi::createDCA(const char* driver, const char*, const char*, const void*) {
+  if (!driver || std::strcmp(driver, "DISPLAY") != 0) return 0;
+  const Handle dc = newHandle();
+  contexts_[dc] = Context{true, 0};
+  return dc;
+}
+
+Handle LinuxGdi::createCompatibleDC(Handle dc) {
+  if (dc != 0 && !contexts_.count(dc)) return 0;
+  const Handle memory = newHandle();
+  const Handle stock = adoptBitmap(Bitmap{1, 1, {0}});
+  contexts_[memory] = Context{false, stock};
+  stockBitmaps_[memory] = stock;
+  return memory;
+}
+
+Handle LinuxGdi::createCompatibleBitmap(Handle dc, int width, int height) {
+  if (!contexts_.count(dc) || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+  return adoptBitmap(Bitmap{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)});
+}
+
+Handle LinuxGdi::adoptBitmap(Bitmap pixels) {
+  const Handle bitmap = newHandle();
+  bitmaps_[bitmap] = std::move(pixels);
+  return bitmap;
+}
+
+const Bitmap* LinuxGdi::bitmap(Handle bitmap) const {
+  auto it = bitmaps_.find(bitmap);
+  return it == bitmaps_.end() ? nullptr : &it->second;
+}
+
+bool LinuxGdi::isSelected(Handle bitmap) const {
+  for (const auto& [handle, context] : contexts_)
+    if (context.selected == bitmap) return true;
+  return false;
+}
+
+Handle LinuxGdi::selectObject(Handle dc, Handle object) {
+  auto it = contexts_.find(dc);
+  if (it == contexts_.end() || it->second.display || !bitmaps_.count(object)) return 0;
+  // A bitmap is selected into one context at a time.
+  if (it->second.selected != object && isSelected(object)) return 0;
+  const Handle before = it->second.selected;
+  it->second.selected = object;
+  return before;
+}
+
+bool LinuxGdi::readScreen(Bitmap& target, int x, int y, int width, int height, int srcX, int srcY) {
+  const int screen = DefaultScreen(display_);
+  // The part of the source rectangle that lies on the screen and, moved to
+  // the target, inside the bitmap.
+  int left = std::max({srcX, 0, srcX - x});
+  int top = std::max({srcY, 0, srcY - y});
+  const int right = std::min({srcX + width, DisplayWidth(display_, screen), srcX - x + target.width});
+  const int bottom = std::min({srcY + height, DisplayHeight(display_, screen), srcY - y + target.height});
+  if (left >= right || top >= bottom) return true;  // nothing on the screen: the bitmap stays as it is
+  const int w = right - left, h = bottom - top;
+  const int toX = x + (left - srcX), toY = y + (top - srcY);
+  if (shm_) {
+    if (XImage* image = shm_->read(left, top, w, h)) {
+      copyImage(*image, target, toX, toY);
+      return true;
+    }
+  }
+  XErrorTrap trap(display_);
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!image || trap.sync() != 0) {
+    if (image) XDestroyImage(image);
+    return false;
+  }
+  copyImage(*image, target, toX, toY);
+  XDestroyImage(image);
+  return true;
+}
+
+bool LinuxGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,
+                      std::uint32_t rop) {
+  auto to = contexts_.find(dst);
+  auto from = contexts_.find(src);
+  if (to == contexts_.end() || from == contexts_.end() || to->second.display || width < 0 || height < 0) return false;
+  if (rop == kBlackness) return patBlt(dst, x, y, width, height, rop);
+  if (rop != kSrcCopy) return false;
+  Bitmap& target = bitmaps_.at(to->second.selected);
+  if (from->second.display) return readScreen(target, x, y, width, height, srcX, srcY);
+  const Bitmap source = bitmaps_.at(from->second.selected);  // a copy: source and target may be one bitmap
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      const int sx = srcX + col, sy = srcY + row, tx = x + col, ty = y + row;
+      if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) continue;
+      if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) continue;
+      target.pixels[static_cast<std::size_t>(ty) * target.width + tx] =
+          source.pixels[static_cast<std::size_t>(sy) * source.width + sx];
+    }
+  return true;
+}
+
+bool LinuxGdi::patBlt(Handle dc, int x, int y, int width, int height, std::uint32_t rop) {
+  auto it = contexts_.find(dc);
+  if (it == contexts_.end() || it->second.display || rop != kBlackness) return false;
+  Bitmap& target = bitmaps_.at(it->second.selected);
+  for (int row = std::max(y, 0); row < std::min(y + height, target.height); ++row)
+    for (int col = std::max(x, 0); col < std::min(x + width, target.width); ++col)
+      target.pixels[static_cast<std::size_t>(row) * target.width + col] = 0;
+  return true;
+}
+
+bool LinuxGdi::deleteObject(Handle object) {
+  if (!bitmaps_.count(object)) return false;
+  if (isSelected(object)) return false;
+  bitmaps_.erase(object);
+  return true;
+}
+
+bool LinuxGdi::deleteDC(Handle dc) {
+  auto it = contexts_.find(dc);
+  if (it == contexts_.end()) return false;
+  contexts_.erase(it);
+  // The context's own 1 x 1 bitmap goes with it; a bitmap selected in its
+  // place stays with its owner.
+  if (auto stock = stockBitmaps_.find(dc); stock != stockBitmaps_.end()) {
+    bitmaps_.erase(stock->second);
+    stockBitmaps_.erase(stock);
+  }
+  return true;
+}
+
+}  // namespace quelby::lnx
