@@ -1,6 +1,6 @@
 #include "platform/linux/linux_clipboard.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool LinuxClipboard::closeClipboard() {
   return true;
 }
 
-}  // namespace quelby::lnx
+}  // namespace quelby

@@ -12,7 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/linux/linux_gdi.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 class LinuxClipboard : public Clipboard {
  public:
@@ -42,4 +42,4 @@ class LinuxClipboard : public Clipboard {
   std::vector<Handle> readBack_;
 };
 
-}  // namespace quelby::lnx
+}  // namespace quelby

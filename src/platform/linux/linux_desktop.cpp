@@ -9,9 +9,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/linux/linux_error_trap.h"
+#include "platform/linux/linux_x11.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 namespace {
 
@@ -32,103 +32,53 @@ std::size_t utf8Prefix(const std::string& text, std::size_t count) {
 
 }  // namespace
 
-LinuxDesktop::LinuxDesktop(Display* display, const CodePage& codePage)
-    : display_(display), codePage_(codePage), root_(DefaultRootWindow(display)) {
+LinuxDesktop::LinuxDesktop(LinuxX11& x11, const CodePage& codePage)
+    : x11_(x11), display_(x11.display()), codePage_(codePage), root_(x11.root()) {
   // A code page that keeps "é" as its two UTF-8 bytes is UTF-8: titles are
   // cut only between characters.
   ansiIsUtf8_ = codePage_.toAnsi("\xC3\xA9") == "\xC3\xA9";
-  auto atom = [&](const char* name) { return XInternAtom(display_, name, False); };
-  clientListStacking_ = atom("_NET_CLIENT_LIST_STACKING");
-  clientList_ = atom("_NET_CLIENT_LIST");
-  activeWindow_ = atom("_NET_ACTIVE_WINDOW");
-  wmName_ = atom("_NET_WM_NAME");
-  utf8String_ = atom("UTF8_STRING");
-  windowType_ = atom("_NET_WM_WINDOW_TYPE");
-  typeDock_ = atom("_NET_WM_WINDOW_TYPE_DOCK");
-  typeDesktop_ = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-  typeNormal_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
-  typeDialog_ = atom("_NET_WM_WINDOW_TYPE_DIALOG");
-  wmState_ = atom("WM_STATE");
-  netWmState_ = atom("_NET_WM_STATE");
-  stateAbove_ = atom("_NET_WM_STATE_ABOVE");
-  stateHidden_ = atom("_NET_WM_STATE_HIDDEN");
-  wmPid_ = atom("_NET_WM_PID");
+}
+
+std::vector<unsigned long> LinuxDesktop::longs(Window window, const char* property) {
+  X11Property read;
+  if (!readX11Property(x11_, window, x11_.atom(property), read) || read.format != 32) return {};
+  const auto* items = reinterpret_cast<const unsigned long*>(read.bytes.data());
+  return {items, items + read.count};
 }
 
 std::vector<Window> LinuxDesktop::stackTopDown() {
-  auto read = [&](Atom property) {
-    std::vector<Window> list;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, root_, property, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32) {
-      const auto* ids = reinterpret_cast<const unsigned long*>(data);
-      list.assign(ids, ids + count);
-    }
-    if (data) XFree(data);
-    return list;
-  };
   // Both lists run from the bottom up; the plain client list is in mapping
   // order, the best guess where the stacking list is missing.
-  std::vector<Window> list = read(clientListStacking_);
-  if (list.empty()) list = read(clientList_);
+  std::vector<Window> list = longs(root_, "_NET_CLIENT_LIST_STACKING");
+  if (list.empty()) list = longs(root_, "_NET_CLIENT_LIST");
   std::reverse(list.begin(), list.end());
   return list;
 }
 
-std::vector<Atom> LinuxDesktop::atomList(Window window, Atom property) {
-  std::vector<Atom> atoms;
-  XErrorTrap trap(display_);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, property, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 32) {
-    const auto* ids = reinterpret_cast<const unsigned long*>(data);
-    atoms.assign(ids, ids + count);
-  }
-  if (data) XFree(data);
-  return atoms;
-}
-
-std::optional<unsigned long> LinuxDesktop::cardinal(Window window, Atom property) {
-  std::optional<unsigned long> value;
-  XErrorTrap trap(display_);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 32 && count == 1)
-    value = *reinterpret_cast<const unsigned long*>(data);
-  if (data) XFree(data);
-  return value;
+std::optional<unsigned long> LinuxDesktop::cardinal(Window window, const char* property) {
+  const std::vector<unsigned long> values = longs(window, property);
+  if (values.empty()) return std::nullopt;
+  return values.front();
 }
 
 bool LinuxDesktop::hasState(Window window, Atom state) {
-  const std::vector<Atom> states = atomList(window, netWmState_);
+  const std::vector<unsigned long> states = longs(window, "_NET_WM_STATE");
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
 bool LinuxDesktop::isShellType(Window window) {
-  for (Atom type : atomList(window, windowType_))
-    if (type == typeDock_ || type == typeDesktop_) return true;
+  for (unsigned long type : longs(window, "_NET_WM_WINDOW_TYPE"))
+    if (type == x11_.atom("_NET_WM_WINDOW_TYPE_DOCK") || type == x11_.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) return true;
   return false;
 }
 
 bool LinuxDesktop::isNormalType(Window window) {
-  const std::vector<Atom> types = atomList(window, windowType_);
+  const std::vector<unsigned long> types = longs(window, "_NET_WM_WINDOW_TYPE");
   // No type at all is a normal window, as the EWMH says for managed windows.
   if (types.empty()) return true;
   // The first type the window names that the window manager knows wins; a
   // normal window or a dialog has a frame with a title bar.
-  return types.front() == typeNormal_ || types.front() == typeDialog_;
+  return types.front() == x11_.atom("_NET_WM_WINDOW_TYPE_NORMAL") || types.front() == x11_.atom("_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
 Handle LinuxDesktop::getWindow(Handle window, unsigned command) {
@@ -136,9 +86,9 @@ Handle LinuxDesktop::getWindow(Handle window, unsigned command) {
   if (command == kGwHwndFirst) {
     // As on Windows, the first window of the window's own band: windows kept
     // above the others form a band of their own at the top.
-    const bool above = window != 0 && hasState(static_cast<Window>(window), stateAbove_);
+    const bool above = window != 0 && hasState(static_cast<Window>(window), x11_.atom("_NET_WM_STATE_ABOVE"));
     for (Window w : stack)
-      if (hasState(w, stateAbove_) == above) return w;
+      if (hasState(w, x11_.atom("_NET_WM_STATE_ABOVE")) == above) return w;
     return stack.empty() ? 0 : stack.front();
   }
   if (command == kGwHwndNext) {
@@ -154,13 +104,13 @@ std::int32_t LinuxDesktop::getWindowLongA(Handle window, int index) {
   const auto w = static_cast<Window>(window);
   XWindowAttributes attributes{};
   {
-    XErrorTrap trap(display_);
-    if (!XGetWindowAttributes(display_, w, &attributes) || trap.sync() != 0) return 0;
+    X11ErrorTrap trap(display_);
+    if (!XGetWindowAttributes(display_, w, &attributes) || trap.failed()) return 0;
   }
   std::uint32_t style = 0;
-  const bool hidden = hasState(w, stateHidden_);
+  const bool hidden = hasState(w, x11_.atom("_NET_WM_STATE_HIDDEN"));
   // Minimized: hidden by the window manager, or iconic in the ICCCM state.
-  const std::optional<unsigned long> icccm = cardinal(w, wmState_);
+  const std::optional<unsigned long> icccm = cardinal(w, "WM_STATE");
   const bool iconic = hidden || (icccm && *icccm == IconicState);
   if (attributes.map_state == IsViewable && !hidden) style |= kWsVisibleStyle;
   if (iconic) style |= kWsMinimizeStyle;
@@ -176,19 +126,13 @@ std::int32_t LinuxDesktop::getWindowLongA(Handle window, int index) {
 std::string LinuxDesktop::windowTitle(Handle window) {
   if (window == 0) return {};
   const auto w = static_cast<Window>(window);
-  XErrorTrap trap(display_);
-  std::string title;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, w, wmName_, 0, 65536, False, utf8String_, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && type == utf8String_ && format == 8)
-    title.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  if (!title.empty()) return title;
+  X11Property name;
+  if (readX11Property(x11_, w, x11_.atom("_NET_WM_NAME"), name) && name.type == x11_.atom("UTF8_STRING") &&
+      name.format == 8 && !name.bytes.empty())
+    return name.bytes;
   // WM_NAME is Latin-1 (STRING) or compound text; Xutf8 converts both.
+  std::string title;
+  X11ErrorTrap trap(display_);
   XTextProperty text{};
   if (XGetWMName(display_, w, &text) && text.value) {
     char** list = nullptr;
@@ -222,17 +166,17 @@ void LinuxDesktop::changeState(Window window, bool add, Atom state) {
   if (attributes.map_state == IsUnmapped) {
     // A window that is not mapped yet says what it wants in its own
     // property; the window manager reads it when it maps the window.
-    std::vector<Atom> states = atomList(window, netWmState_);
+    std::vector<unsigned long> states = longs(window, "_NET_WM_STATE");
     states.erase(std::remove(states.begin(), states.end(), state), states.end());
     if (add) states.push_back(state);
-    XChangeProperty(display_, window, netWmState_, XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(display_, window, x11_.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     return;
   }
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = netWmState_;
+  event.xclient.message_type = x11_.atom("_NET_WM_STATE");
   event.xclient.format = 32;
   event.xclient.data.l[0] = add ? kStateAdd : kStateRemove;
   event.xclient.data.l[1] = static_cast<long>(state);
@@ -243,11 +187,11 @@ void LinuxDesktop::changeState(Window window, bool add, Atom state) {
 bool LinuxDesktop::setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) {
   if (window == 0) return false;
   const auto w = static_cast<Window>(window);
-  XErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   if (insertAfter == kHwndTopMost) {
-    changeState(w, true, stateAbove_);
+    changeState(w, true, x11_.atom("_NET_WM_STATE_ABOVE"));
   } else if (insertAfter == kHwndNoTopMost) {
-    changeState(w, false, stateAbove_);
+    changeState(w, false, x11_.atom("_NET_WM_STATE_ABOVE"));
   } else if (insertAfter == kHwndTop) {
     XRaiseWindow(display_, w);
   } else if (insertAfter == kHwndBottom) {
@@ -261,11 +205,11 @@ bool LinuxDesktop::setWindowPos(Handle window, Handle insertAfter, int x, int y,
     XResizeWindow(display_, w, static_cast<unsigned>(cx), static_cast<unsigned>(cy));
   // SWP_NOACTIVATE or not, nothing here asks for the activation: a window
   // kept above the others still leaves the keyboard where it is.
-  return trap.sync() == 0;
+  return !trap.failed();
 }
 
 Handle LinuxDesktop::foregroundWindow() {
-  const std::optional<unsigned long> active = cardinal(root_, activeWindow_);
+  const std::optional<unsigned long> active = cardinal(root_, "_NET_ACTIVE_WINDOW");
   return active ? static_cast<Handle>(*active) : 0;
 }
 
@@ -275,7 +219,7 @@ bool LinuxDesktop::setForegroundWindow(Handle window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = static_cast<Window>(window);
-  event.xclient.message_type = activeWindow_;
+  event.xclient.message_type = x11_.atom("_NET_ACTIVE_WINDOW");
   event.xclient.format = 32;
   event.xclient.data.l[0] = kSourcePager;
   event.xclient.data.l[1] = CurrentTime;
@@ -300,7 +244,7 @@ bool LinuxDesktop::hasKeyboardFocus(Handle window) {
   if (focus == None || focus == PointerRoot) return false;
   // The focus may sit on a child of the window (a toolkit's focus proxy):
   // walk up to the top.
-  XErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   for (Window w = focus; w != None && w != root_;) {
     if (w == static_cast<Window>(window)) return true;
     Window rootReturn = None, parent = None;
@@ -316,15 +260,15 @@ bool LinuxDesktop::hasKeyboardFocus(Handle window) {
 bool LinuxDesktop::isOwnWindow(Handle window) {
   if (window == 0) return false;
   if (isProgramWindow && isProgramWindow(window)) return true;
-  const std::optional<unsigned long> pid = cardinal(static_cast<Window>(window), wmPid_);
+  const std::optional<unsigned long> pid = cardinal(static_cast<Window>(window), "_NET_WM_PID");
   return pid && *pid == static_cast<unsigned long>(getpid());
 }
 
 bool LinuxDesktop::isWindow(Handle window) {
   if (window == 0) return false;
-  XErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(display_, static_cast<Window>(window), &attributes) && trap.sync() == 0;
+  return XGetWindowAttributes(display_, static_cast<Window>(window), &attributes) && !trap.failed();
 }
 
 bool LinuxDesktop::isWindowVisible(Handle window) {
@@ -337,4 +281,4 @@ bool LinuxDesktop::isWindowEnabled(Handle window) { return isWindow(window); }
 
 bool LinuxDesktop::isShellWindow(Handle window) { return window != 0 && isShellType(static_cast<Window>(window)); }
 
-}  // namespace quelby::lnx
+}  // namespace quelby

@@ -14,14 +14,15 @@
 
 #include "platform/codepage.h"
 #include "platform/desktop.h"
+#include "platform/linux/linux_x11.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 class LinuxDesktop : public Desktop {
  public:
   // `codePage` is the program's: a title is handed out in its ANSI form, as
   // the core reads titles on every platform.
-  LinuxDesktop(Display* display, const CodePage& codePage);
+  LinuxDesktop(LinuxX11& x11, const CodePage& codePage);
 
   Handle getWindow(Handle window, unsigned command) override;
   std::int32_t getWindowLongA(Handle window, int index) override;
@@ -47,19 +48,19 @@ class LinuxDesktop : public Desktop {
  private:
   // The managed windows from the top of the stacking order down.
   std::vector<Window> stackTopDown();
-  std::vector<Atom> atomList(Window window, Atom property);
-  std::optional<unsigned long> cardinal(Window window, Atom property);
+  // The 32-bit items of a property (windows, atoms, cardinals); none when absent.
+  std::vector<unsigned long> longs(Window window, const char* property);
+  std::optional<unsigned long> cardinal(Window window, const char* property);
   bool hasState(Window window, Atom state);
   bool isShellType(Window window);
   bool isNormalType(Window window);
   void changeState(Window window, bool add, Atom state);
 
+  LinuxX11& x11_;
   Display* display_;
   const CodePage& codePage_;
   bool ansiIsUtf8_;
   Window root_;
-  Atom clientListStacking_, clientList_, activeWindow_, wmName_, utf8String_, windowType_, typeDock_,
-      typeDesktop_, typeNormal_, typeDialog_, wmState_, netWmState_, stateAbove_, stateHidden_, wmPid_;
 };
 
-}  // namespace quelby::lnx
+}  // namespace quelby

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/linux/linux_error_trap.h"
+#include "platform/linux/linux_x11.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 namespace {
 
@@ -57,9 +57,9 @@ class ShmReader {
       release();
       if (!allocate(width, height)) return nullptr;
     }
-    XErrorTrap trap(display_);
+    X11ErrorTrap trap(display_);
     const Bool ok = XShmGetImage(display_, DefaultRootWindow(display_), image_, x, y, AllPlanes);
-    if (!ok || trap.sync() != 0) return nullptr;
+    if (!ok || trap.failed()) return nullptr;
     return image_;
   }
 
@@ -80,8 +80,8 @@ class ShmReader {
       return release(), false;
     }
     info_.readOnly = False;
-    XErrorTrap trap(display_);
-    attached_ = XShmAttach(display_, &info_) && trap.sync() == 0;
+    X11ErrorTrap trap(display_);
+    attached_ = XShmAttach(display_, &info_) && !trap.failed();
     if (!attached_) return release(), false;
     return true;
   }
@@ -104,7 +104,7 @@ class ShmReader {
   bool attached_ = false;
 };
 
-LinuxGdi::LinuxGdi(Display* display) : display_(display) {
+LinuxGdi::LinuxGdi(LinuxX11& x11) : display_(x11.display()) {
   if (XShmQueryExtension(display_)) shm_ = std::make_unique<ShmReader>(display_);
 }
 
@@ -187,10 +187,10 @@ bool LinuxGdi::readScreen(Bitmap& target, int x, int y, int width, int height, i
       return true;
     }
   }
-  XErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XImage* image = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(w),
                             static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!image || trap.sync() != 0) {
+  if (!image || trap.failed()) {
     if (image) XDestroyImage(image);
     return false;
   }
@@ -250,4 +250,4 @@ bool LinuxGdi::deleteDC(Handle dc) {
   return true;
 }
 
-}  // namespace quelby::lnx
+}  // namespace quelby

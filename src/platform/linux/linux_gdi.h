@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/linux/linux_x11.h"
 
-namespace quelby::lnx {
+namespace quelby {
 
 // A bitmap's pixels, row by row from the top, each 0x00RRGGBB.
 struct Bitmap {
@@ -26,7 +27,7 @@ class ShmReader;
 
 class LinuxGdi : public Gdi {
  public:
-  explicit LinuxGdi(Display* display);
+  explicit LinuxGdi(LinuxX11& x11);
   ~LinuxGdi() override;
 
   bool getCursorPos(CursorPoint& point) override;
@@ -69,4 +70,4 @@ class LinuxGdi : public Gdi {
   Handle next_ = 0x51000001;
 };
 
-}  // namespace quelby::lnx
+}  // namespace quelby
