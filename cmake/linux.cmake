@@ -7,7 +7,7 @@ pkg_check_modules(QUELBY_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(OpenSSL REQUIRED)
 
 file(GLOB QUELBY_LINUX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/linux/*.cpp)
-add_library(quelby_linux STATIC ${QUELBY_LINUX_SOURCES})
+add_library(quelby_linux STATIC ${QUELBY_LINUX_SOURCES} src/platform/openssl_gcm.cpp)
 target_link_libraries(quelby_linux PUBLIC quelby_core PkgConfig::QUELBY_GTK PkgConfig::QUELBY_X11
                       PkgConfig::QUELBY_SECRET OpenSSL::Crypto)
 

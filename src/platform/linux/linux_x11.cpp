@@ -27,6 +27,11 @@ std::string LinuxX11::atomName(Atom atom) {
 
 void LinuxX11::sync() const { XSync(display_, False); }
 
+const LinuxIconImage* LinuxX11::icon(std::uint32_t handle) const {
+  auto found = icons_.find(handle);
+  return found == icons_.end() ? nullptr : &found->second;
+}
+
 namespace {
 X11ErrorTrap* currentTrap = nullptr;
 }

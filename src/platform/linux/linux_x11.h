@@ -7,12 +7,29 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
 namespace quelby {
+
+// An icon of the program as pixels: rows top-down, each pixel 0xAARRGGBB.
+struct LinuxIconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+  std::string themeName;  // its name in the desktop's icon theme, if installed there
+};
+
+// A message for one of the program's windows, in the shape Windows delivers
+// it (the tray's callback message, say): the window's handle, the message
+// number and its two parameters.
+using WindowMessageSink =
+    std::function<void(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)>;
 
 class LinuxX11 {
  public:
@@ -37,11 +54,26 @@ class LinuxX11 {
   // Sends what is queued and waits until the server has handled it.
   void sync() const;
 
+  // The icons the windows use, by the icon handle a form gives out
+  // (FormPeer::iconHandle, the tray record's hIcon). Null for an unknown one.
+  void addIcon(std::uint32_t handle, LinuxIconImage image) { icons_[handle] = std::move(image); }
+  const LinuxIconImage* icon(std::uint32_t handle) const;
+
+  // Delivers a message to the program's window `window` (a form or a control
+  // handle), as SendMessage does: the forms take mouse messages (the tray's
+  // callback) as their controls' mouse events.
+  void setWindowMessageSink(WindowMessageSink sink) { sink_ = std::move(sink); }
+  void sendWindowMessage(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) const {
+    if (sink_) sink_(window, message, wParam, lParam);
+  }
+
  private:
   Display* display_;
   int screen_;
   Window root_;
   std::map<std::string, Atom> atoms_;
+  std::map<std::uint32_t, LinuxIconImage> icons_;
+  WindowMessageSink sink_;
 };
 
 // Catches the X errors of the requests made while it lives, instead of the
