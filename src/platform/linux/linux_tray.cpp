@@ -1,8 +1,11 @@
 #include "platform/linux/linux_tray.h"
 
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <vector>
+
+#include "platform/linux/linux_idle.h"
 
 namespace quelby {
 
@@ -80,19 +83,6 @@ constexpr const char* kMenuXml = R"xml(<node>
  </interface>
 </node>)xml";
 
-// Runs `task` from the main loop once the current callback has returned, so
-// a D-Bus caller has its answer before a handler opens a message box.
-void post(std::function<void()> task) {
-  auto* held = new std::function<void()>(std::move(task));
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 // The menu's items depth first, numbered from 1 (0 is the menu itself).
 void collectItems(MenuItem& menu, std::vector<MenuItem*>& out) {
   for (auto& item : menu.items()) {
@@ -122,68 +112,75 @@ std::string menuLabel(const std::string& caption) {
 }
 
 // IconPixmap: one picture as (width, height, ARGB32 pixels in network byte order).
-GVariant* iconPixmaps(GdkPixbuf* pixbuf) {
+GVariant* iconPixmaps(const LinuxIconImage* image) {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
-  if (pixbuf) {
-    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+  if (image && image->width > 0 && image->height > 0) {
     std::vector<guchar> argb;
-    argb.reserve(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const guchar* p = data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * channels;
-        argb.push_back(alpha ? p[3] : 0xFF);
-        argb.push_back(p[0]);
-        argb.push_back(p[1]);
-        argb.push_back(p[2]);
-      }
+    argb.reserve(image->argb.size() * 4);
+    for (const std::uint32_t p : image->argb)
+      for (int shift = 24; shift >= 0; shift -= 8) argb.push_back(static_cast<guchar>(p >> shift));
     GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-    g_variant_builder_add(&list, "(ii@ay)", width, height, bytes);
+    g_variant_builder_add(&list, "(ii@ay)", image->width, image->height, bytes);
   }
   return g_variant_builder_end(&list);
 }
+
+void freePixels(guchar* pixels, gpointer) { g_free(pixels); }
+
+// The picture for GTK, or null for none.
+GdkPixbuf* pixbufOf(const LinuxIconImage* image) {
+  if (!image || image->width <= 0 || image->height <= 0) return nullptr;
+  auto* rgba = static_cast<guchar*>(g_malloc(image->argb.size() * 4));
+  for (std::size_t i = 0; i < image->argb.size(); ++i) {
+    const std::uint32_t p = image->argb[i];
+    rgba[i * 4] = static_cast<guchar>(p >> 16);
+    rgba[i * 4 + 1] = static_cast<guchar>(p >> 8);
+    rgba[i * 4 + 2] = static_cast<guchar>(p);
+    rgba[i * 4 + 3] = static_cast<guchar>(p >> 24);
+  }
+  return gdk_pixbuf_new_from_data(rgba, GDK_COLORSPACE_RGB, TRUE, 8, image->width, image->height, image->width * 4,
+                                  freePixels, nullptr);
+}
+
+// What every kind of icon needs of the program.
+struct TrayProgram {
+  LinuxX11& x11;
+  std::function<MenuItem*(std::uint32_t control)> popupMenu;
+};
 
 }  // namespace
 
 // One icon as the desktop shows it.
 class LinuxTray::Icon {
  public:
-  Icon(const Program& program, const NotifyRec& rec, std::string tip, GdkPixbuf* picture)
-      : program_(program), rec_(rec), tip_(std::move(tip)), picture_(picture) {}
-  virtual ~Icon() {
-    if (picture_) g_object_unref(picture_);
-  }
+  Icon(const TrayProgram& program, const NotifyRec& rec, std::string tip)
+      : program_(program), rec_(rec), tip_(std::move(tip)) {}
+  virtual ~Icon() = default;
   virtual const char* kind() const = 0;
-  // The record changed (NIM_MODIFY): the tip and the picture follow.
-  void modify(const NotifyRec& rec, std::string tip, GdkPixbuf* picture) {
+  // The record changed (NIM_MODIFY): the tip, the picture and the callback follow.
+  void modify(const NotifyRec& rec, std::string tip) {
     if (rec.uFlags & kNifTip) tip_ = std::move(tip);
-    if ((rec.uFlags & kNifIcon) && picture) {
-      if (picture_) g_object_unref(picture_);
-      picture_ = picture;
-    } else if (picture) {
-      g_object_unref(picture);
-    }
+    if (rec.uFlags & kNifIcon) rec_.hIcon = rec.hIcon;
     if (rec.uFlags & kNifMessage) rec_.uCallbackMessage = rec.uCallbackMessage;
     changed();
   }
 
  protected:
   virtual void changed() = 0;
-  // The mouse message `message` over the icon, into the core.
+  const LinuxIconImage* image() const { return program_.x11.icon(rec_.hIcon); }
+  // The mouse message `message` over the icon, into the program as the
+  // record's callback message to the record's window, from the main loop.
   void deliver(std::uint32_t message) {
-    if (rec_.uCallbackMessage != kWmMouseMove || !program_.mouseMove) return;
-    const Program program = program_;
-    const std::uint32_t control = rec_.hWnd;
-    post([program, control, message] { program.mouseMove(control, static_cast<int>(message)); });
+    if (!(rec_.uFlags & kNifMessage)) return;
+    LinuxX11* x11 = &program_.x11;
+    const NotifyRec rec = rec_;
+    runFromMainLoop([x11, rec, message] { x11->sendWindowMessage(rec.hWnd, rec.uCallbackMessage, rec.uID, message); });
   }
 
-  Program program_;
+  TrayProgram program_;
   NotifyRec rec_;
   std::string tip_;
-  GdkPixbuf* picture_;
 };
 
 namespace {
@@ -193,9 +190,9 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 // The XEmbed system tray, through GtkStatusIcon.
 class XembedIcon : public LinuxTray::Icon {
  public:
-  XembedIcon(const LinuxTray::Program& program, const NotifyRec& rec, std::string tip, GdkPixbuf* picture)
-      : Icon(program, rec, std::move(tip), picture) {
-    status_ = picture_ ? gtk_status_icon_new_from_pixbuf(picture_) : gtk_status_icon_new_from_icon_name("quelby");
+  XembedIcon(const TrayProgram& program, const NotifyRec& rec, std::string tip) : Icon(program, rec, std::move(tip)) {
+    status_ = gtk_status_icon_new();
+    setPicture();
     gtk_status_icon_set_name(status_, "quelby");
     gtk_status_icon_set_title(status_, tip_.c_str());
     gtk_status_icon_set_tooltip_text(status_, tip_.c_str());
@@ -214,7 +211,15 @@ class XembedIcon : public LinuxTray::Icon {
   void changed() override {
     gtk_status_icon_set_tooltip_text(status_, tip_.c_str());
     gtk_status_icon_set_title(status_, tip_.c_str());
-    if (picture_) gtk_status_icon_set_from_pixbuf(status_, picture_);
+    setPicture();
+  }
+  void setPicture() {
+    if (GdkPixbuf* picture = pixbufOf(image())) {
+      gtk_status_icon_set_from_pixbuf(status_, picture);
+      g_object_unref(picture);
+    } else {
+      gtk_status_icon_set_from_icon_name(status_, "quelby");
+    }
   }
   static gboolean onButton(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
     if (event->button == 1 && event->type == GDK_2BUTTON_PRESS)
@@ -233,9 +238,8 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 // A StatusNotifierItem with its dbusmenu, registered with the watcher.
 class SniIcon : public LinuxTray::Icon {
  public:
-  SniIcon(GDBusConnection* bus, int number, const LinuxTray::Program& program, const NotifyRec& rec,
-          std::string tip, GdkPixbuf* picture)
-      : Icon(program, rec, std::move(tip), picture),
+  SniIcon(GDBusConnection* bus, int number, const TrayProgram& program, const NotifyRec& rec, std::string tip)
+      : Icon(program, rec, std::move(tip)),
         bus_(G_DBUS_CONNECTION(g_object_ref(bus))),
         name_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(number)) {}
 
@@ -318,8 +322,11 @@ class SniIcon : public LinuxTray::Icon {
     if (name == "Title") return g_variant_new_string(icon->tip_.c_str());
     if (name == "Status") return g_variant_new_string("Active");
     if (name == "WindowId") return g_variant_new_int32(0);
-    if (name == "IconName") return g_variant_new_string("quelby");
-    if (name == "IconPixmap") return iconPixmaps(icon->picture_);
+    if (name == "IconName") {
+      const LinuxIconImage* image = icon->image();
+      return g_variant_new_string(image && !image->themeName.empty() ? image->themeName.c_str() : "quelby");
+    }
+    if (name == "IconPixmap") return iconPixmaps(icon->image());
     if (name == "AttentionIconName") return g_variant_new_string("");
     if (name == "AttentionIconPixmap") return iconPixmaps(nullptr);
     if (name == "ToolTip")
@@ -487,10 +494,10 @@ class SniIcon : public LinuxTray::Icon {
   // Runs the handler of item `id` from the main loop; the menu is looked up
   // again then, as a window may have gone meanwhile.
   void click(int id) {
-    const LinuxTray::Program program = program_;
+    const auto popupMenu = program_.popupMenu;
     const std::uint32_t control = rec_.hWnd;
-    post([program, control, id] {
-      MenuItem* menu = program.popupMenu ? program.popupMenu(control) : nullptr;
+    runFromMainLoop([popupMenu, control, id] {
+      MenuItem* menu = popupMenu ? popupMenu(control) : nullptr;
       if (!menu) return;
       std::vector<MenuItem*> all;
       collectItems(*menu, all);
@@ -539,7 +546,8 @@ bool hostRegistered(GDBusConnection* bus) {
 
 }  // namespace
 
-LinuxTray::LinuxTray(const CodePage& codePage, Program program) : codePage_(codePage), program_(std::move(program)) {}
+LinuxTray::LinuxTray(LinuxX11& x11, const CodePage& codePage, std::function<MenuItem*(std::uint32_t)> popupMenu)
+    : x11_(x11), codePage_(codePage), popupMenu_(std::move(popupMenu)) {}
 
 LinuxTray::~LinuxTray() = default;
 
@@ -556,24 +564,24 @@ bool LinuxTray::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
                                     ? std::char_traits<char>::length(rec.szTip)
                                     : sizeof rec.szTip - 1;
   std::string tip = codePage_.fromAnsi(std::string_view(rec.szTip, tipLength));
-  auto picture = [&]() -> GdkPixbuf* { return program_.iconImage ? program_.iconImage(rec.hIcon) : nullptr; };
+  const TrayProgram program{x11_, popupMenu_};
   switch (message) {
     case kNimAdd: {
       if (found != icons_.end()) return false;
       std::unique_ptr<Icon> icon;
       GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
       if (bus && hostRegistered(bus)) {
-        auto sni = std::make_unique<SniIcon>(bus, nextItem_++, program_, rec, tip, picture());
+        auto sni = std::make_unique<SniIcon>(bus, nextItem_++, program, rec, tip);
         if (sni->start()) icon = std::move(sni);
       }
       if (bus) g_object_unref(bus);
-      if (!icon) icon = std::make_unique<XembedIcon>(program_, rec, tip, picture());
+      if (!icon) icon = std::make_unique<XembedIcon>(program, rec, tip);
       icons_[key] = std::move(icon);
       return true;
     }
     case kNimModify:
       if (found == icons_.end()) return false;
-      found->second->modify(rec, tip, (rec.uFlags & kNifIcon) ? picture() : nullptr);
+      found->second->modify(rec, tip);
       return true;
     case kNimDelete:
       if (found == icons_.end()) return false;

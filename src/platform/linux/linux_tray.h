@@ -13,8 +13,6 @@
 // core's pop-up menu, whose handlers run when they are chosen.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,25 +22,16 @@
 
 #include "platform/codepage.h"
 #include "platform/form.h"
+#include "platform/linux/linux_x11.h"
 #include "platform/shell.h"
 
 namespace quelby {
 
 class LinuxTray : public Shell {
  public:
-  // What the tray needs of the program's windows, set by the platform.
-  struct Program {
-    // Delivers a mouse move at x = `xPixels` to the control whose handle is
-    // `control`; false when no control has that handle.
-    std::function<bool(std::uint32_t control, int xPixels)> mouseMove;
-    // The pop-up menu of the window that owns `control` (its top-level menu
-    // that the menu bar does not show), or null.
-    std::function<MenuItem*(std::uint32_t control)> popupMenu;
-    // The picture of the icon handle `icon` (a new reference), or null.
-    std::function<GdkPixbuf*(std::uint32_t icon)> iconImage;
-  };
-
-  LinuxTray(const CodePage& codePage, Program program);
+  // `popupMenu` gives the pop-up menu of the window that owns the control
+  // `control` (its top-level menu that the menu bar does not show), or null.
+  LinuxTray(LinuxX11& x11, const CodePage& codePage, std::function<MenuItem*(std::uint32_t control)> popupMenu);
   ~LinuxTray() override;
 
   bool notifyIcon(std::uint32_t message, const NotifyRec& rec) override;
@@ -57,8 +46,9 @@ class LinuxTray : public Shell {
   class Icon;
 
  private:
+  LinuxX11& x11_;
   const CodePage& codePage_;
-  Program program_;
+  std::function<MenuItem*(std::uint32_t control)> popupMenu_;
   bool taskVisible_ = true;
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<Icon>> icons_;
   int nextItem_ = 1;
