@@ -15,3 +15,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/app/main_linux.cpp)
   add_executable(quelby src/app/main_linux.cpp)
   target_link_libraries(quelby PRIVATE quelby_linux)
 endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/e2e-linux/CMakeLists.txt)
+  add_subdirectory(e2e-linux)
+endif()
