@@ -44,6 +44,9 @@ def open_window(session, title, color=None):
     window = int(line.split()[1], 16)
     assert wait_for(lambda: "%#x" % window in session.root_property("_NET_CLIENT_LIST_STACKING")), "not managed"
     process.window = window
+    # openbox activates a new window once it maps it: wait for that, so it
+    # does not happen in the middle of a case.
+    wait_for(lambda: session.active_window() == window, 3)
     return process
 
 
@@ -131,57 +134,100 @@ def capture_goes_to_clipboard_as_png(context):
         context.shot(session, "capture")
 
 
-def sni_items(session):
-    text = session.run_out(["gdbus", "call", "--session", "--dest", "org.kde.StatusNotifierWatcher", "--object-path",
-                            "/StatusNotifierWatcher", "--method", "org.freedesktop.DBus.Properties.Get",
-                            "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"]).decode()
-    return [item for item in text.replace("(", " ").replace(")", " ").replace(",", " ").replace("<", " ")
-            .replace(">", " ").replace("[", " ").replace("]", " ").replace("'", " ").split() if "StatusNotifierItem" in item]
+class Bus:
+    """The session's bus, for calls from the tests."""
+
+    def __init__(self, session):
+        from gi.repository import Gio
+        self.Gio = Gio
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        self.connection = Gio.DBusConnection.new_for_address_sync(session.env["DBUS_SESSION_BUS_ADDRESS"], flags,
+                                                                  None, None)
+
+    def call(self, service, path, method, signature=None, *args):
+        from gi.repository import GLib
+        interface, name = method.rsplit(".", 1)
+        parameters = GLib.Variant(signature, args) if signature else None
+        reply = self.connection.call_sync(service, path, interface, name, parameters, None,
+                                          self.Gio.DBusCallFlags.NONE, 3000, None)
+        return reply.unpack() if reply else None
+
+    def get(self, service, path, interface, name):
+        return self.call(service, path, "org.freedesktop.DBus.Properties.Get", "(ss)", interface, name)[0]
+
+    def close(self):
+        self.connection.close_sync(None)
 
 
-def gdbus(session, service, path, method, *args):
-    return session.run_out(["gdbus", "call", "--session", "--dest", service, "--object-path", path, "--method",
-                            method] + list(args)).decode()
+def labels(layout):
+    """The labels of a dbusmenu layout (id, properties, children), depth first."""
+    _, props, children = layout
+    found = [props["label"]] if "label" in props else []
+    for child in children:
+        found += labels(child)
+    return found
 
 
 @case
 def tray_is_status_notifier_item_with_menu(context):
     with Session(watcher="host", tray=True) as session:
         probe = Probe(session, context)
+        bus = Bus(session)
         assert probe.ask("tray add", "tray") == "tray 1 sni"
         assert session.watcher.lines.expect("registered", 3), "not registered with the watcher"
-        items = sni_items(session)
+        items = bus.get("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                        "RegisteredStatusNotifierItems")
         assert len(items) == 1, items
         service = items[0]
-        get = lambda name: gdbus(session, service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
-                                 "org.kde.StatusNotifierItem", name)
-        assert "'Quelby'" in get("ToolTip") and "'Quelby'" in get("Title"), get("ToolTip")
-        assert "false" in get("ItemIsMenu")
-        assert "/MenuBar" in get("Menu")
-        pixmap = get("IconPixmap")
-        # 16 x 16, ARGB in network byte order: the first pixel is opaque white.
-        assert pixmap.startswith("(<[(16, 16, [byte 0xff, 0xff, 0xff, 0xff, 0xff, 0xcc"), pixmap[:80]
-        layout = gdbus(session, service, "/MenuBar", "com.canonical.dbusmenu.GetLayout", "0", "-1", "[]")
-        assert "'_Show'" in layout and "'E_xit'" in layout and "'separator'" in layout, layout
-        assert "true" in gdbus(session, service, "/MenuBar", "com.canonical.dbusmenu.AboutToShow", "0") or True
-        assert gdbus(session, service, "/MenuBar", "com.canonical.dbusmenu.AboutToShowGroup", "[0]").startswith("(")
-        groups = gdbus(session, service, "/MenuBar", "com.canonical.dbusmenu.GetGroupProperties", "[1, 3]", "[]")
-        assert "'_Show'" in groups and "'E_xit'" in groups, groups
-        # Activate shows the program as the Windows double click does.
-        gdbus(session, service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "0", "0")
+        get = lambda name: bus.get(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", name)
+        assert get("ToolTip")[2] == "Quelby" and get("Title") == "Quelby", get("ToolTip")
+        assert get("ItemIsMenu") is False
+        assert get("Menu") == "/MenuBar"
+        assert get("Id") == "quelby" and get("Status") == "Active"
+        (width, height, argb), = get("IconPixmap")
+        # 16 x 16, ARGB in network byte order: a white diagonal on red.
+        assert (width, height, len(argb)) == (16, 16, 16 * 16 * 4)
+        assert bytes(argb[:8]) == b"\xff\xff\xff\xff\xff\xcc\x00\x00", bytes(argb[:8])
+        revision, layout = bus.call(service, "/MenuBar", "com.canonical.dbusmenu.GetLayout", "(iias)", 0, -1, [])
+        assert labels(layout) == ["_Show", "E_xit"], layout
+        assert [child[1].get("type") for child in layout[2]] == [None, "separator", None], layout
+        assert bus.call(service, "/MenuBar", "com.canonical.dbusmenu.AboutToShow", "(i)", 0) == (False,)
+        assert bus.call(service, "/MenuBar", "com.canonical.dbusmenu.AboutToShowGroup", "(ai)", [0]) == ([], [])
+        groups, = bus.call(service, "/MenuBar", "com.canonical.dbusmenu.GetGroupProperties", "(aias)", [1, 3], [])
+        assert [(id, props["label"]) for id, props in groups] == [(1, "_Show"), (3, "E_xit")], groups
+        # Activate shows the program as the Windows double click does: the
+        # callback (a mouse move) with WM_LBUTTONDBLCLK.
+        bus.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "(ii)", 0, 0)
         assert probe.process.lines.expect("message 16962 512 1 515", 3), probe.process.lines.drain()
-        gdbus(session, service, "/MenuBar", "com.canonical.dbusmenu.Event", "3", "clicked", "<0>", "0")
+        from gi.repository import GLib
+        bus.call(service, "/MenuBar", "com.canonical.dbusmenu.Event", "(isvu)", 3, "clicked", GLib.Variant("i", 0), 0)
         assert probe.process.lines.expect("menu mnuPopMenuExit", 3), probe.process.lines.drain()
         # The tip follows a change, converted from the ANSI code page.
         assert probe.ask("tray tip", "tray") == "tray 1 sni"
-        assert "Quelby \u00e9t\u00e9" in get("ToolTip"), get("ToolTip")
+        assert get("ToolTip")[2] == "Quelby \u00e9t\u00e9", get("ToolTip")
         assert probe.ask("tray delete", "tray") == "tray 1 "
         assert session.watcher.lines.expect("gone", 3), "the item stayed registered"
+        bus.close()
 
 
-def tray_children(session):
-    text = session.run_out(["xwininfo", "-children", "-id", str(session.tray_window())]).decode()
-    return [line for line in text.splitlines() if line.strip().startswith("0x")]
+def docked_icon(session):
+    """The absolute (x, y, width, height) of the icon of class "quelby" docked
+    in the XEmbed tray's panel, or None."""
+    lines = session.run_out(["xwininfo", "-root", "-tree"]).decode(errors="replace").splitlines()
+    for i, line in enumerate(lines):
+        if '("panel" "trayer")' not in line:
+            continue
+        depth = len(line) - len(line.lstrip())
+        for inner in lines[i + 1:]:
+            if len(inner) - len(inner.lstrip()) <= depth:
+                break
+            if '("quelby" "quelby")' in inner:
+                size, absolute = inner.split()[-2:]
+                width, height = (int(v) for v in size.split("+")[0].split("x"))
+                x, y = (int(v) for v in absolute.lstrip("+").split("+"))
+                if width > 1 and height > 1:
+                    return x, y, width, height
+    return None
 
 
 @case
@@ -190,20 +236,22 @@ def tray_falls_back_to_xembed(context):
     with Session(watcher="bare", tray=True) as session:
         probe = Probe(session, context)
         assert probe.ask("tray add", "tray") == "tray 1 xembed"
-        assert wait_for(lambda: tray_children(session), 5), "no icon in the XEmbed tray"
-        assert not sni_items(session)
+        icon = wait_for(lambda: docked_icon(session), 5)
+        assert icon, "no icon in the XEmbed tray"
+        bus = Bus(session)
+        assert bus.get("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                       "RegisteredStatusNotifierItems") == []
+        bus.close()
         context.shot(session, "xembed-tray")
         # A double click on the icon shows the program; the right button asks for the menu.
-        geometry = session.run_out(["xwininfo", "-id", str(session.tray_window())]).decode()
-        x = int(geometry.split("Absolute upper-left X:")[1].split()[0])
-        y = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
-        session.xdotool("mousemove", "--sync", x + 10, y + 10)
+        x, y, width, height = icon
+        session.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
         session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         assert probe.process.lines.expect("message 16962 512 1 515", 3), probe.process.lines.drain()
         session.xdotool("click", "3")
         assert probe.process.lines.expect("message 16962 512 1 517", 3), probe.process.lines.drain()
         assert probe.ask("tray delete", "tray") == "tray 1 "
-        assert wait_for(lambda: not tray_children(session), 5), "the icon stayed in the tray"
+        assert wait_for(lambda: not docked_icon(session), 5), "the icon stayed in the tray"
 
 
 @case

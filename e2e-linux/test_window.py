@@ -20,9 +20,11 @@ def main():
     box.pack_start(entry, False, False, 0)
     if color:
         # A block of one colour, for the screen capture to find.
-        area = Gtk.DrawingArea()
-        rgb = [int(color[i:i + 2], 16) / 255 for i in (0, 2, 4)]
-        area.connect("draw", lambda w, cr: (cr.set_source_rgb(*rgb), cr.paint()))
+        area = Gtk.Box()
+        area.set_name("colour")
+        css = Gtk.CssProvider()
+        css.load_from_data(("#colour { background-color: #%s; }" % color).encode())
+        area.get_style_context().add_provider(css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
         box.pack_start(area, True, True, 0)
     window.add(box)
 
