@@ -28,6 +28,10 @@ struct LinuxIconImage {
 // A message for one of the program's windows, in the shape Windows delivers
 // it (the tray's callback message, say): the window's handle, the message
 // number and its two parameters.
+// Pixels of a picture the clipboard or the screen capture holds (a bitmap
+// handle of the Gdi and Clipboard services), for a form to paint.
+using PictureSource = std::function<bool(unsigned format, Handle picture, LinuxIconImage& pixels)>;
+
 using WindowMessageSink =
     std::function<void(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)>;
 
@@ -62,6 +66,12 @@ class LinuxX11 {
   // Delivers a message to the program's window `window` (a form or a control
   // handle), as SendMessage does: the forms take mouse messages (the tray's
   // callback) as their controls' mouse events.
+  // The pixels of a bitmap (or metafile) handle, from the service that made it.
+  void setPictureSource(PictureSource source) { pictures_ = std::move(source); }
+  bool readPicture(unsigned format, Handle picture, LinuxIconImage& pixels) const {
+    return pictures_ && pictures_(format, picture, pixels);
+  }
+
   void setWindowMessageSink(WindowMessageSink sink) { sink_ = std::move(sink); }
   void sendWindowMessage(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) const {
     if (sink_) sink_(window, message, wParam, lParam);
@@ -74,6 +84,7 @@ class LinuxX11 {
   std::map<std::string, Atom> atoms_;
   std::map<std::uint32_t, LinuxIconImage> icons_;
   WindowMessageSink sink_;
+  PictureSource pictures_;
 };
 
 // Catches the X errors of the requests made while it lives, instead of the

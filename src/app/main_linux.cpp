@@ -1,0 +1,75 @@
+// The program's entry on Linux: GTK on the X11 display, the data folder as
+// the current folder (the list files are named without a folder), the
+// platform, the application, the loop.
+#include <gtk/gtk.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_protection.h"
+#include "platform/linux/linux_loop.h"
+#include "shell/app.h"
+
+// GDK's X11 header last: Xlib's macros (None, Status, ...) would hide the
+// program's names of the same spelling.
+#include <gdk/gdkx.h>
+
+namespace {
+
+void fail(const std::string& text) {
+  std::fprintf(stderr, "quelby: %s\n", text.c_str());
+  if (gdk_display_get_default() != nullptr) {
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                            text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), "Quelby");
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+  }
+}
+
+// Makes `folder` and the folders above it, each only for the user.
+bool makeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Other programs of the user may not attach to this one or read its memory
+  // (the passwords it holds); no core dump holds them either.
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  // The windows use X11 calls (the desktop side, the tray's XEmbed): under
+  // Wayland the program runs through XWayland.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv) || !GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+    std::fprintf(stderr, "quelby: no X11 display (set DISPLAY; under Wayland, XWayland must run)\n");
+    return 1;
+  }
+  const std::string folder = quelby::linuxDataFolder();
+  if (folder.empty() || !makeFolders(folder) || chdir(folder.c_str()) != 0) {
+    fail("The data folder " + folder + " cannot be made or opened: " + std::strerror(errno));
+    return 1;
+  }
+  try {
+    quelby::LinuxPlatform platform;
+    quelby::App app(platform.services);
+    app.start();
+    platform.loop().run();
+  } catch (const std::exception& e) {
+    fail(e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// The Linux platform: owns the program's X connection (GTK's) and every
+// Linux service object, and fills the Services record the program runs on.
+#pragma once
+
+#include <memory>
+
+#include "platform/services.h"
+
+namespace quelby {
+
+class LinuxX11;
+class LinuxLoop;
+class LinuxScreen;
+class LinuxUi;
+class LinuxCodePage;
+class LinuxRegistry;
+class LinuxLauncher;
+class LinuxProtection;
+class LinuxFiles;
+class LinuxPopupMenus;
+
+class LinuxPlatform {
+ public:
+  // GTK must be initialised (gtk_init) on an X11 display before.
+  LinuxPlatform();
+  ~LinuxPlatform();
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  Services services;
+  LinuxLoop& loop() { return *loop_; }
+  LinuxX11& x11() { return *x11_; }
+
+ private:
+  // Declared in the order of construction; destroyed in reverse.
+  std::unique_ptr<LinuxX11> x11_;
+  std::unique_ptr<LinuxLoop> loop_;
+  std::unique_ptr<LinuxScreen> screen_;
+  std::unique_ptr<LinuxUi> ui_;
+  std::unique_ptr<LinuxCodePage> codePage_;
+  std::unique_ptr<LinuxRegistry> registry_;
+  std::unique_ptr<LinuxLauncher> launcher_;
+  std::unique_ptr<LinuxProtection> protection_;
+  std::unique_ptr<LinuxFiles> files_;
+  std::unique_ptr<LinuxPopupMenus> popupMenus_;
+};
+
+}  // namespace quelby
