@@ -18,6 +18,11 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libssl-dev
   python3
+  # The Linux end-to-end suite's desktop: window manager, input, clipboard,
+  # XEmbed tray, private session bus, the Python GTK bindings of its own
+  # watcher and windows, xprop and xwininfo; the capture's MIT-SHM and XTEST.
+  openbox xclip trayer dbus dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0
+  x11-utils xauth libxext-dev libxtst-dev
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.

@@ -3,7 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+// The program's headers before any that bring Xlib's macros (None, Status).
+#include "platform/clipboard.h"
+#include "platform/form.h"
+#include "platform/linux/linux_clipboard.h"
 #include "platform/linux/linux_codepage.h"
+#include "platform/linux/linux_desktop.h"
+#include "platform/linux/linux_form_registry.h"
+#include "platform/linux/linux_gdi.h"
+#include "platform/linux/linux_hotkeys.h"
+#include "platform/linux/linux_keyboard.h"
+#include "platform/linux/linux_tray.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_launcher.h"
 #include "platform/linux/linux_loop.h"
@@ -49,9 +59,33 @@ LinuxPlatform::LinuxPlatform() {
   services.protection = protection_.get();
   services.files = files_.get();
   services.popupMenus = popupMenus_.get();
-  // ---- the desktop side: LinuxTray (shell), LinuxDesktop, LinuxGdi,
-  // LinuxClipboard, LinuxKeyboard and LinuxHotkeys, each made from *x11_,
-  // register here ----
+  // The desktop side. The forms go through the registry, so the tray finds
+  // the pop-up menu of the form that owns its message sink.
+  forms_ = std::make_unique<FormRegistry>(*ui_);
+  desktop_ = std::make_unique<LinuxDesktop>(*x11_, *codePage_);
+  gdi_ = std::make_unique<LinuxGdi>(*x11_);
+  clipboard_ = std::make_unique<LinuxClipboard>(*gdi_);
+  tray_ = std::make_unique<LinuxTray>(*x11_, *codePage_,
+                                      [this](std::uint32_t control) { return forms_->popupMenuOf(control); });
+  keyboard_ = std::make_unique<LinuxKeyboard>(*x11_);
+  hotkeys_ = std::make_unique<LinuxHotkeys>(*x11_);
+  // A picture the forms paint is a bitmap of the capture or the clipboard.
+  x11_->setPictureSource([this](unsigned format, Handle picture, LinuxIconImage& pixels) {
+    const Bitmap* bitmap = format == kCfBitmap ? gdi_->bitmap(picture) : nullptr;
+    if (!bitmap) return false;
+    pixels.width = bitmap->width;
+    pixels.height = bitmap->height;
+    pixels.argb.clear();
+    for (std::uint32_t rgb : bitmap->pixels) pixels.argb.push_back(0xFF000000u | rgb);
+    return true;
+  });
+  services.ui = forms_.get();
+  services.desktop = desktop_.get();
+  services.gdi = gdi_.get();
+  services.clipboard = clipboard_.get();
+  services.shell = tray_.get();
+  services.keyboard = keyboard_.get();
+  services.hotkeys = hotkeys_.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
