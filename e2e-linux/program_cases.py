@@ -1,0 +1,182 @@
+"""Cases of the quelby program itself on a Linux desktop, driven with real
+clicks and keys (xdotool): the tray icon on a StatusNotifierItem host and in
+the XEmbed tray, the launcher, the notes and the zoom."""
+import os
+import shutil
+import tempfile
+import time
+
+from desktop_session import HERE, Session, wait_for
+from registry import case
+from services_cases import Bus, docked_icon, labels, open_window
+from gi.repository import GLib
+
+MAIN_TITLE = "Quelby - Utility for Windows"
+TPP = 15  # twips per pixel at 96 DPI
+MAIN_CLIENT_HEIGHT = 3660 // TPP
+
+
+class Program:
+    def __init__(self, session, context):
+        self.session = session
+        self.data = tempfile.mkdtemp(prefix="quelby-e2e-")
+        session.env["QUELBY_DATA_DIR"] = self.data
+        session.env["QUELBY_NO_KEYRING"] = "1"
+        self.process = session.start([context.binary("quelby")])
+
+    def file(self, name):
+        path = os.path.join(self.data, name)
+        return open(path, "rb").read() if os.path.exists(path) else None
+
+    def window(self, title, timeout=5):
+        """The program's visible window of that caption, or 0."""
+        def find():
+            for line in self.session.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name",
+                                             "^%s" % title).split():
+                return int(line)
+            return 0
+        return wait_for(find, timeout) or 0
+
+    def mapped(self, window):
+        return "IsViewable" in self.session.run_out(["xwininfo", "-id", str(window)]).decode()
+
+    def click(self, window, x, y, button=1):
+        """A real click at (x, y) pixels of the window's client area."""
+        self.session.xdotool("mousemove", "--window", window, "--sync", x, y)
+        self.session.xdotool("click", button)
+
+    def main_button(self, window, left, top, size=855):
+        """Clicks the main window's button at (left, top) twips, below its menu bar."""
+        height = int(self.session.xdotool("getwindowgeometry", window).split("x")[-1])
+        menu_bar = height - MAIN_CLIENT_HEIGHT
+        self.click(window, (left + size // 2) // TPP, menu_bar + (top + size // 2) // TPP)
+
+    def ended(self, timeout=5):
+        try:
+            return self.process.wait(timeout=timeout) is not None
+        except Exception:
+            return False
+
+    def close(self):
+        shutil.rmtree(self.data, ignore_errors=True)
+
+
+def sni_service(session, bus):
+    assert session.watcher.lines.expect("registered", 5), "the program's item did not register"
+    items = bus.get("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                    "RegisteredStatusNotifierItems")
+    assert len(items) == 1, items
+    return items[0]
+
+
+@case
+def program_tray_item_shows_hides_and_exits(context):
+    with Session(watcher="host") as session:
+        program = Program(session, context)
+        bus = Bus(session)
+        service = sni_service(session, bus)
+        get = lambda name: bus.get(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", name)
+        assert get("ToolTip")[2] == "Quelby", get("ToolTip")
+        assert get("ItemIsMenu") is False
+        (width, height, argb), *_ = get("IconPixmap")
+        assert width > 0 and len(argb) == width * height * 4
+        _, layout = bus.call(service, get("Menu"), "com.canonical.dbusmenu.GetLayout", "(iias)", 0, -1, [])
+        assert labels(layout) == ["_Show", "E_xit"], layout
+        main = program.window(MAIN_TITLE)
+        assert main, "no main window"
+        context.shot(session, "program-main")
+        # The launcher's tray button stores the program in the tray.
+        program.main_button(main, 5880, 2640)
+        assert wait_for(lambda: not program.mapped(main), 3), "the main window stayed up"
+        # Activate on the item brings it back.
+        bus.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "(ii)", 10, 10)
+        assert wait_for(lambda: program.mapped(main), 3), "Activate did not show the main window"
+        # Minimized, it goes to the tray; the menu's Show brings it back.
+        session.xdotool("windowminimize", "--sync", main)
+        assert wait_for(lambda: not program.mapped(main), 3)
+        bus.call(service, "/MenuBar", "com.canonical.dbusmenu.Event", "(isvu)", 1, "clicked", GLib.Variant("i", 0), 0)
+        assert wait_for(lambda: program.mapped(main), 3), "Show did not show the main window"
+        assert "_NET_WM_STATE_HIDDEN" not in session.window_property(main, "_NET_WM_STATE")
+        # Exit ends the program and its item.
+        bus.call(service, "/MenuBar", "com.canonical.dbusmenu.Event", "(isvu)", 3, "clicked", GLib.Variant("i", 0), 0)
+        assert program.ended(), "Exit did not end the program"
+        assert program.process.returncode == 0, program.process.returncode
+        assert session.watcher.lines.expect("gone", 3), "the item stayed registered"
+        bus.close()
+        program.close()
+
+
+@case
+def program_xembed_icon_double_click_and_menu(context):
+    with Session(tray=True) as session:
+        program = Program(session, context)
+        main = program.window(MAIN_TITLE)
+        assert main, "no main window"
+        icon = wait_for(lambda: docked_icon(session), 5)
+        assert icon, "no icon in the XEmbed tray"
+        context.shot(session, "program-xembed")
+        program.main_button(main, 5880, 2640)
+        assert wait_for(lambda: not program.mapped(main), 3)
+        x, y, width, height = icon
+        session.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+        session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        assert wait_for(lambda: program.mapped(main), 3), "the double click did not show the main window"
+        # The right button pops up the program's menu; its access key x is Exit.
+        session.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+        session.xdotool("click", "3")
+        time.sleep(0.5)
+        context.shot(session, "program-xembed-menu")
+        session.xdotool("key", "x")
+        assert program.ended(), "Exit from the tray menu did not end the program"
+        assert not docked_icon(session)
+        program.close()
+
+
+@case
+def program_launcher_opens_password_and_zoom(context):
+    with Session(watcher="host") as session:
+        program = Program(session, context)
+        main = program.window(MAIN_TITLE)
+        assert main
+        program.main_button(main, 240, 1200 + 240)
+        password = program.window("MoPassword")
+        assert password, "the password button opened no password window"
+        assert wait_for(lambda: not program.mapped(main), 3), "the main window stayed up"
+        program.close()
+
+
+@case
+def program_zoom_follows_pointer_and_fills_clipboard(context):
+    with Session(watcher="host") as session:
+        colour = open_window(session, "Colour block", color="2050e0")
+        session.xdotool("windowmove", "--sync", colour.window, 500, 300)
+        program = Program(session, context)
+        main = program.window(MAIN_TITLE)
+        assert main
+        program.main_button(main, 240, 240)
+        hint = program.window("Quelby$", 5)
+        assert hint, "no hint before the zoom"
+        session.xdotool("key", "--window", hint, "Return")
+        zoom = program.window("SpotZoom", 5)
+        assert zoom, "no zoom window"
+        # The pointer over the colour block: the zoom comes beside it and the
+        # clipboard holds the block's colour, never the zoom window itself.
+        session.xdotool("mousemove", "--sync", 650, 420)
+        def captured():
+            png = session.run_out(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], timeout=3)
+            if not png.startswith(b"\x89PNG"):
+                return None
+            return png
+        time.sleep(1.0)
+        png = wait_for(captured, 3)
+        assert png, "the clipboard holds no image/png"
+        import subprocess
+        info = subprocess.run(["convert", "png:-", "-format", "%w %h %k %[hex:p{0,0}]", "info:"], input=png,
+                              capture_output=True).stdout.decode().split()
+        assert info == ["120", "80", "1", "2050E0"], info
+        position = session.xdotool("getwindowgeometry", zoom)
+        context.shot(session, "program-zoom")
+        # Moved with the pointer.
+        session.xdotool("mousemove", "--sync", 300, 600)
+        assert wait_for(lambda: session.xdotool("getwindowgeometry", zoom) != position, 3), "the zoom did not follow"
+        program.close()
