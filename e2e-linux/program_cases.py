@@ -31,7 +31,7 @@ class Program:
     def window(self, title, timeout=5):
         """The program's visible window of that caption, or 0."""
         def find():
-            for line in self.session.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name",
+            for line in self.session.xdotool("search", "--all", "--onlyvisible", "--pid", self.process.pid, "--name",
                                              "^%s" % title).split():
                 return int(line)
             return 0

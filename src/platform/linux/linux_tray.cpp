@@ -170,12 +170,19 @@ class LinuxTray::Icon {
   virtual void changed() = 0;
   const LinuxIconImage* image() const { return program_.x11.icon(rec_.hIcon); }
   // The mouse message `message` over the icon, into the program as the
-  // record's callback message to the record's window, from the main loop.
-  void deliver(std::uint32_t message) {
+  // record's callback message to the record's window. A D-Bus call is
+  // answered first: the message follows from the main loop. A click on the
+  // XEmbed icon goes at once, while GTK still holds its event, so a menu the
+  // program pops up belongs to that click.
+  void deliver(std::uint32_t message, bool fromBus) {
     if (!(rec_.uFlags & kNifMessage)) return;
     LinuxX11* x11 = &program_.x11;
     const NotifyRec rec = rec_;
-    runFromMainLoop([x11, rec, message] { x11->sendWindowMessage(rec.hWnd, rec.uCallbackMessage, rec.uID, message); });
+    auto send = [x11, rec, message] { x11->sendWindowMessage(rec.hWnd, rec.uCallbackMessage, rec.uID, message); };
+    if (fromBus)
+      runFromMainLoop(send);
+    else
+      send();
   }
 
   TrayProgram program_;
@@ -223,11 +230,11 @@ class XembedIcon : public LinuxTray::Icon {
   }
   static gboolean onButton(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
     if (event->button == 1 && event->type == GDK_2BUTTON_PRESS)
-      static_cast<XembedIcon*>(self)->deliver(kWmLButtonDblClk);
+      static_cast<XembedIcon*>(self)->deliver(kWmLButtonDblClk, false);
     return FALSE;
   }
   static void onMenu(GtkStatusIcon*, guint, guint, gpointer self) {
-    static_cast<XembedIcon*>(self)->deliver(kWmRButtonUp);
+    static_cast<XembedIcon*>(self)->deliver(kWmRButtonUp, false);
   }
 
   GtkStatusIcon* status_;
@@ -344,8 +351,8 @@ class SniIcon : public LinuxTray::Icon {
     g_dbus_method_invocation_return_value(invocation, nullptr);
     // Activate is the click that shows the program: on Windows the double
     // click. ContextMenu asks for the menu where a host shows none itself.
-    if (name == "Activate") icon->deliver(kWmLButtonDblClk);
-    if (name == "ContextMenu") icon->deliver(kWmRButtonUp);
+    if (name == "Activate") icon->deliver(kWmLButtonDblClk, true);
+    if (name == "ContextMenu") icon->deliver(kWmRButtonUp, true);
   }
 
   // The core's pop-up menu as it is now, its items numbered depth first.
