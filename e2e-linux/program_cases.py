@@ -61,6 +61,14 @@ class Program:
         shutil.rmtree(self.data, ignore_errors=True)
 
 
+def pixels_of(png, points, extra=None):
+    """The hex colours of a PNG at the points, or the `extra` format's fields."""
+    import subprocess
+    fmt = extra or " ".join("%%[hex:p{%d,%d}]" % point for point in points)
+    return subprocess.run(["convert", "png:-", "-format", fmt, "info:"], input=png,
+                          capture_output=True).stdout.decode().split()
+
+
 def sni_service(session, bus):
     assert session.watcher.lines.expect("registered", 5), "the program's item did not register"
     items = bus.get("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
@@ -156,7 +164,8 @@ def program_zoom_follows_pointer_and_fills_clipboard(context):
         program.main_button(main, 240, 240)
         hint = program.window("Quelby$", 5)
         assert hint, "no hint before the zoom"
-        session.xdotool("key", "--window", hint, "Return")
+        session.xdotool("windowactivate", "--sync", hint)
+        session.xdotool("key", "Return")
         zoom = program.window("SpotZoom", 5)
         assert zoom, "no zoom window"
         # The pointer over the colour block: the zoom comes beside it and the
@@ -170,10 +179,22 @@ def program_zoom_follows_pointer_and_fills_clipboard(context):
         time.sleep(1.0)
         png = wait_for(captured, 3)
         assert png, "the clipboard holds no image/png"
-        import subprocess
-        info = subprocess.run(["convert", "png:-", "-format", "%w %h %k %[hex:p{0,0}]", "info:"], input=png,
-                              capture_output=True).stdout.decode().split()
-        assert info == ["120", "80", "1", "2050E0"], info
+        # The capture is 120 x 80 pixels from 35 left and 20 above the
+        # pointer. The zoom window sits beside the pointer and covers the
+        # capture's lower right part, as on Windows: X keeps no pixels beneath
+        # a window, so only the part outside it is the block's colour.
+        points = [(0, 0), (5, 5), (60, 20), (10, 70), (119, 0)]
+        pixels = pixels_of(png, points)
+        assert pixels == ["2050E0"] * len(points), pixels
+        assert pixels_of(png, [], "%w %h") == ["120", "80"]
+        # The zoom paints the capture into its window: the block's colour, not the window's own grey.
+        shot = os.path.join(tempfile.mkdtemp(), "zoom.png")
+        session.screenshot(shot)
+        geometry = session.run_out(["xwininfo", "-id", str(zoom)]).decode()
+        zx = int(geometry.split("Absolute upper-left X:")[1].split()[0])
+        zy = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
+        painted = pixels_of(open(shot, "rb").read(), [(zx + 40, zy + 40)])
+        assert painted == ["2050E0"], painted
         position = session.xdotool("getwindowgeometry", zoom)
         context.shot(session, "program-zoom")
         # Moved with the pointer.
