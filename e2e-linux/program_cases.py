@@ -201,3 +201,66 @@ def program_zoom_follows_pointer_and_fills_clipboard(context):
         session.xdotool("mousemove", "--sync", 300, 600)
         assert wait_for(lambda: session.xdotool("getwindowgeometry", zoom) != position, 3), "the zoom did not follow"
         program.close()
+
+
+NOTED_TITLE = "Caf\u00e9 \u2013 Noted window"
+NOTE_TEXT = "Save before closing"
+
+
+def near_right_edge(session, window, screen_width=1024):
+    """True when the window's right edge stays 700 twips (47 pixels, within its frame) from the screen's."""
+    def right():
+        text = session.xdotool("getwindowgeometry", window)
+        x = int(text.split("Position: ")[1].split(",")[0])
+        return x + int(text.split("Geometry: ")[1].split("x")[0])
+    first = right()
+    time.sleep(0.2)
+    return first == right() and 40 <= screen_width - first <= 56
+
+
+def fixture(name):
+    return open(os.path.join(HERE, "fixtures", name), "rb").read()
+
+
+@case
+def program_notes_add_a_note_and_pop_up_without_focus(context):
+    with Session(watcher="host") as session:
+        program = Program(session, context)
+        main = program.window(MAIN_TITLE)
+        assert main
+        program.main_button(main, 240, 2400 + 240)
+        # It opens minimized.
+        notes = wait_for(lambda: int((session.xdotool("search", "--all", "--pid", program.process.pid, "--name",
+                                                      "^Navigation Notes$") or "0").split()[0]), 5)
+        assert notes, "no notes window"
+        target = open_window(session, NOTED_TITLE)
+        session.xdotool("windowactivate", "--sync", target.window)
+        # The add-a-note view, minimized; the user restores it and types the note.
+        time.sleep(1.5)
+        assert program.file("navilist.dat") == b"", "the list file is not made empty at the opening"
+        session.xdotool("windowactivate", "--sync", notes)
+        assert wait_for(lambda: "_NET_WM_STATE_ABOVE" in session.window_property(notes, "_NET_WM_STATE"), 3), \
+            "the restored add-a-note view is not kept above"
+        # It moves to the bottom-right corner: click once it is there.
+        assert wait_for(lambda: near_right_edge(session, notes), 3), session.xdotool("getwindowgeometry", notes)
+        program.click(notes, 60, 70)
+        session.xdotool("type", "--delay", "15", NOTE_TEXT)
+        context.shot(session, "program-notes-add")
+        program.click(notes, 184, 68)
+        assert wait_for(lambda: program.file("navilist.dat") == fixture("navilist-one-note.dat"), 3), \
+            "navilist.dat differs from the Windows program's"
+        assert program.file("navilist.bak") == fixture("navilist-empty.dat")
+        # With the noted window on top, the note view comes up above it while
+        # the keyboard stays in the noted window.
+        session.xdotool("windowactivate", "--sync", target.window)
+        assert wait_for(lambda: session.xdotool("getwindowname", notes) == "Notes: " + NOTED_TITLE, 3), \
+            session.xdotool("getwindowname", notes)
+        assert wait_for(lambda: program.mapped(notes), 3)
+        assert "_NET_WM_STATE_ABOVE" in session.window_property(notes, "_NET_WM_STATE")
+        time.sleep(0.8)
+        assert session.active_window() == target.window, "the note view took the activation"
+        target.lines.drain()
+        session.xdotool("type", "--delay", "20", "ok")
+        assert target.lines.expect("key k", 3), target.lines.seen[-5:]
+        context.shot(session, "program-notes-view")
+        program.close()
