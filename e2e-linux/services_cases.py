@@ -202,6 +202,11 @@ def tray_is_status_notifier_item_with_menu(context):
         from gi.repository import GLib
         bus.call(service, "/MenuBar", "com.canonical.dbusmenu.Event", "(isvu)", 3, "clicked", GLib.Variant("i", 0), 0)
         assert probe.process.lines.expect("menu mnuPopMenuExit", 3), probe.process.lines.drain()
+        # A watcher that restarts knows no item: the item registers again.
+        session.watcher.terminate()
+        session.watcher.wait()
+        session.watcher = session.start([sys.executable, os.path.join(HERE, "sni_watcher.py"), "--host"])
+        assert session.watcher.lines.expect("registered " + service, 5), "the item did not register again"
         # The tip follows a change, converted from the ANSI code page.
         assert probe.ask("tray tip", "tray") == "tray 1 sni"
         assert get("ToolTip")[2] == "Quelby \u00e9t\u00e9", get("ToolTip")

@@ -63,6 +63,7 @@ LinuxPlatform::LinuxPlatform() {
   // the pop-up menu of the form that owns its message sink.
   forms_ = std::make_unique<FormRegistry>(*ui_);
   desktop_ = std::make_unique<LinuxDesktop>(*x11_, *codePage_);
+  desktop_->isProgramWindow = [this](Handle window) { return forms_->formOf(window) != nullptr; };
   gdi_ = std::make_unique<LinuxGdi>(*x11_);
   clipboard_ = std::make_unique<LinuxClipboard>(*gdi_);
   tray_ = std::make_unique<LinuxTray>(*x11_, *codePage_,
