@@ -30,6 +30,42 @@ endif()
 add_executable(quelby_window_gallery tests/linux/window_gallery.cpp)
 target_link_libraries(quelby_window_gallery PRIVATE quelby_linux)
 
+# The Linux services' own tests, on the host (no display needed).
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB QUELBY_LINUX_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/linux/*_test.cpp)
+add_executable(quelby_linux_tests ${QUELBY_LINUX_TEST_SOURCES})
+target_link_libraries(quelby_linux_tests PRIVATE quelby_linux GTest::gtest_main)
+target_compile_definitions(quelby_linux_tests PRIVATE QUELBY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+include(GoogleTest)
+gtest_discover_tests(quelby_linux_tests DISCOVERY_TIMEOUT 60)
+
+# The Debian package (cpack -G DEB in build/linux): the program, its desktop
+# entry, its icon in the hicolor theme, and an autostart entry that a user
+# turns on by copying it to ~/.config/autostart (the package installs it
+# under /usr/share/quelby, so nobody's session starts it unasked).
+include(GNUInstallDirs)
+install(TARGETS quelby RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/linux/quelby.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/linux/quelby-16.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps
+        RENAME quelby.png)
+install(FILES packaging/linux/quelby-32.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+        RENAME quelby.png)
+install(FILES packaging/linux/quelby-autostart.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/quelby
+        RENAME quelby.desktop)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelby)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Quelby <quelby@quelby.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tray utility: spot zoom, password typer and window notes")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, gnome-keyring | kwalletmanager")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/e2e-linux/CMakeLists.txt)
   add_subdirectory(e2e-linux)
 endif()

@@ -7,7 +7,9 @@
 set -euo pipefail
 
 # Host build and tests, the Windows cross build, Wine with a virtual display,
-# screenshots, the benchmark chart, the installer and the fuzz build.
+# screenshots, the benchmark chart, the installer and the fuzz build; the
+# native Linux program (GTK 3, X11, libsecret), its .deb, and a window manager
+# and a session bus for its tests on the virtual display.
 PACKAGES=(
   cmake ninja-build g++
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,11 +20,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libssl-dev
   python3
-  # The Linux end-to-end suite's desktop: window manager, input, clipboard,
-  # XEmbed tray, private session bus, the Python GTK bindings of its own
-  # watcher and windows, xprop and xwininfo; the capture's MIT-SHM and XTEST.
-  openbox xclip trayer dbus dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0
-  x11-utils xauth libxext-dev libxtst-dev
+  pkg-config libgtk-3-dev libx11-dev libxtst-dev libsecret-1-dev dpkg-dev
+  openbox dbus
+  # The Linux end-to-end suite's desktop: input, clipboard, XEmbed tray, a
+  # session bus for its own watcher, the Python GTK bindings of its watcher
+  # and windows, xprop and xwininfo; the capture's MIT-SHM.
+  xclip trayer dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 x11-utils xauth libxext-dev
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.

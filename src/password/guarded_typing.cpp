@@ -43,6 +43,15 @@ bool GuardedTyping::anyHeld(const std::vector<int>& keys, bool modifiers) {
   return false;
 }
 
+bool GuardedTyping::waitForKeysUp(const std::vector<int>& keys, bool modifiers, double since, double seconds) {
+  Loop& loop = *services_.loop;
+  while (anyHeld(keys, modifiers)) {
+    if (loop.now() - since >= seconds) return false;
+    loop.waitEvents(kTypingPollSeconds);
+  }
+  return true;
+}
+
 TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult result, const std::string& detail) {
   switch (result) {
     case TypingResult::Typed:
@@ -81,14 +90,9 @@ TypingResult GuardedTyping::waitForFocus(Handle target) {
 }
 
 TypingResult GuardedTyping::typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error) {
-  Loop& loop = *services_.loop;
-  const double due = loop.now();
+  const double due = services_.loop->now();
   for (;;) {
-    if (anyHeld(request.keysHeldAtStart, true)) {
-      if (loop.now() - due >= kHeldKeyWaitSeconds) return TypingResult::KeyHeld;
-      loop.waitEvents(kTypingPollSeconds);
-      continue;
-    }
+    if (!waitForKeysUp(request.keysHeldAtStart, true, due, kHeldKeyWaitSeconds)) return TypingResult::KeyHeld;
     if (focused) break;
     const TypingResult focus = waitForFocus(request.target);
     if (focus != TypingResult::Typed) return focus;
@@ -106,19 +110,15 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
   Desktop& desktop = *services_.desktop;
   Loop& loop = *services_.loop;
   const double start = loop.now();
+  const ScopedFlag running(running_);
 
   // 1. The keys of the start go up while this program still has the
   //    activation, so their repeats and releases stay here.
-  ++releaseWaits_;
-  bool released = true;
-  while (anyHeld(request.keysHeldAtStart, false)) {
-    if (loop.now() - start >= kPauseSeconds + kHeldKeyWaitSeconds) {
-      released = false;
-      break;
-    }
-    loop.waitEvents(kTypingPollSeconds);
+  bool released = false;
+  {
+    const ScopedFlag awaiting(awaitingRelease_);
+    released = waitForKeysUp(request.keysHeldAtStart, false, start, kPauseSeconds + kHeldKeyWaitSeconds);
   }
-  --releaseWaits_;
   if (!released) return stop(request, TypingResult::KeyHeld);
 
   // 2. Leave, and give the target the activation (Wine leaves it with a
@@ -131,18 +131,16 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
   // 3. The steps, each key under the guard.
   bool firstPause = true;
   bool focused = false;
-  for (const SequenceStep& step : kEntrySteps) {
-    if (step.kind == StepKind::Pause) {
+  for (const PlannedStep& step : request.plan) {
+    // The text is read when its step runs; its copy is wiped when the step ends.
+    KeyAction action = step.resolve();
+    WipeOnExit wipeText(action.text);
+    if (action.kind == KeyAction::Kind::Pause) {
       // The first pause counts from the start, the wait for the keys included.
-      waitSeconds(loop, firstPause ? start + kPauseSeconds - loop.now() : kPauseSeconds);
+      waitSeconds(loop, firstPause ? start + action.seconds - loop.now() : action.seconds);
       firstPause = false;
       continue;
     }
-    // The cell is read when its step runs; its copies are wiped when the step ends.
-    std::string cell = request.cell(step.column);
-    WipeOnExit wipeCell(cell);
-    KeyAction action = resolveStep(step, cell);
-    WipeOnExit wipeText(action.text);
     TypingResult result = TypingResult::Typed;
     std::string error;
     if (action.kind == KeyAction::Kind::Key) {

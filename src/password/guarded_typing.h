@@ -1,8 +1,12 @@
-// GuardedTyping: carries out one entry's keystroke sequence (keystroke_plan.h)
-// into one given window, and into no other.
+// GuardedTyping: the program's one typist. It carries out one entry's
+// keystroke sequence (keystroke_plan.h) into one given window, and into no
+// other, for both ways in: a click of an entry in the password window and a
+// press of the hotkey. The App owns the one instance both use, so that each
+// way in sees what the other is doing (mayStart).
 //
 // The sequence is started with its target: the window the user came from
-// when an entry is clicked, or any window a caller chose. In order:
+// when an entry is clicked, or the window active at the hotkey press. In
+// order:
 //
 //  1. The keys held down when the user asked for the entry (the Enter that
 //     pressed its button, a modifier) are let go first: until then the
@@ -24,9 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "password/keystroke_plan.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 #include "platform/types.h"
+#include "ui/scoped_flag.h"
 
 namespace quelby {
 
@@ -56,8 +62,8 @@ struct TypingRequest {
   Handle target = 0;
   // The keys that were down when the user asked for the entry (keysHeldNow).
   std::vector<int> keysHeldAtStart;
-  // The entry's cell in `column`, read when its step runs.
-  std::function<std::string(int column)> cell;
+  // The entry's steps (planEntry); each reads its text when it runs.
+  std::vector<PlannedStep> plan;
   // Runs once the keys of the start are up, before the target is activated.
   std::function<void()> leave;
   // The messages for no target and for a held key, which say how to try again.
@@ -67,16 +73,39 @@ struct TypingRequest {
 
 class GuardedTyping {
  public:
+  // The ways a request comes in.
+  enum class Way { Click, Hotkey };
+
   GuardedTyping(WindowHost& host, Services& services) : host_(host), services_(services) {}
+  GuardedTyping(const GuardedTyping&) = delete;
+  GuardedTyping& operator=(const GuardedTyping&) = delete;
+
+  // Whether a request coming in now by `way` may go ahead. None may while a
+  // sequence waits for the keys held at its start (a click of an entry then
+  // comes from that key repeating) or while a press of the hotkey is being
+  // handled (its menu, its message or its sequence). A press may not while
+  // any sequence runs either; a click may come in a pause of a clicked
+  // entry's sequence, and its entry is typed whole before the rest.
+  bool mayStart(Way way) const {
+    if (awaitingRelease_ || pressHandled_) return false;
+    return way == Way::Click || !running_;
+  }
+  // Marks a press of the hotkey as being handled until the scope ends.
+  [[nodiscard]] ScopedFlag handlingPress() { return ScopedFlag(pressHandled_); }
+  // True while a sequence runs, from its wait for the keys of its start to
+  // its last key or its message.
+  bool running() const { return running_; }
 
   // Every key held down now, mouse buttons left out.
   std::vector<int> keysHeldNow();
+  // The one wait for held keys: returns once none of `keys` is down (nor,
+  // with `modifiers`, Ctrl, Alt, Shift or a Windows key), true; or false
+  // once `seconds` have passed since `since` with one still down. The loop
+  // runs meanwhile.
+  bool waitForKeysUp(const std::vector<int>& keys, bool modifiers, double since, double seconds);
   // Runs the whole sequence; tells the user when it did not end with its
   // last key. Returns after the last key or the message.
   TypingResult run(const TypingRequest& request);
-  // True while a sequence waits for the keys held at its start to go up: a
-  // click of an entry button now comes from that key repeating.
-  bool waitingForRelease() const { return releaseWaits_ > 0; }
 
  private:
   // One key of the sequence: a character, or Tab or Enter.
@@ -94,7 +123,9 @@ class GuardedTyping {
 
   WindowHost& host_;
   Services& services_;
-  int releaseWaits_ = 0;
+  bool running_ = false;
+  bool awaitingRelease_ = false;
+  bool pressHandled_ = false;
 };
 
 }  // namespace quelby

@@ -1,7 +1,7 @@
 // Opens one of the program's windows on the Linux platform and keeps it open
 // for a while, so its look can be checked on a display (scripts/linux_shots.sh
 // takes the screenshots):
-//   quelby_window_gallery main|password|setup|notes|zoom|about|help|message [seconds]
+//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|message [seconds]
 // Services of the desktop side that this build does not have yet are
 // stand-ins that do nothing, so every window can be looked at on its own.
 #include <gtk/gtk.h>
@@ -119,12 +119,19 @@ int main(int argc, char** argv) {
     if (which == "password") app.passwordWindow().show();
     if (which == "setup") {
       app.passwordWindow().show();
-      app.passwordWindow().showSetupEntry();
+      app.passwordWindow().form()("cmdSetup").fireClick();
     }
-    if (which == "notes") app.notesWindow().show();
+    if (which == "notes-browse" || which == "notes-add") {
+      // The view the finder picks (its frame alone), restored as by the user.
+      app.notesWindow().show();
+      Form& f = app.notesWindow().form();
+      const std::string shown = which == "notes-browse" ? "FrameList" : "FrameNoTask";
+      for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"}) f(frame).setVisible(frame == shown);
+      f.setState(WindowState::Normal);
+    }
     if (which == "zoom") app.spotZoom().show();
-    if (which == "about") app.frmAbout().show();
-    if (which == "help") app.frmHelp().show();
+    if (which == "about") app.aboutBox().show();
+    if (which == "help") app.helpBox().show();
     if (which == "message") app.message("Do you want to save the changes?", MsgButtons::YesNo, 2);
   });
   loop.run();

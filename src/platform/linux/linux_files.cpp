@@ -14,53 +14,114 @@ namespace quelby {
 
 namespace {
 
-std::string failure(const char* call, const std::string& path, int code) {
-  return std::string(call) + "(" + path + "): " + std::strerror(code);
-}
-
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Flushes the folder's entries (a rename or a new name) to disk.
-bool syncFolder(const std::string& path, std::string& error) {
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Flushes the folder's entries (a rename, a new name) to the disk.
+bool syncFolder(const std::string& path, FileError& error) {
   const std::string folder = folderOf(path);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    error = failure("open", folder, errno);
+    error = linuxFileError("open", folder, errno);
     return false;
   }
+  // Some file systems cannot flush a folder (EINVAL): their renames are
+  // as durable as they get.
   const bool ok = fsync(fd) == 0 || errno == EINVAL;
-  if (!ok) error = failure("fsync", folder, errno);
+  if (!ok) error = linuxFileError("fsync", folder, errno);
   close(fd);
   return ok;
 }
 
-bool writeAll(int fd, std::string_view content, const std::string& path, std::string& error) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = failure("write", path, n < 0 ? errno : EIO);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+class LinuxWritableFile : public WritableFile {
+ public:
+  LinuxWritableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~LinuxWritableFile() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return true;
-}
+
+  bool write(std::string_view bytes, std::size_t& written, FileError& error) override {
+    written = 0;
+    for (;;) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = linuxFileError("write", path_, errno);
+        return false;
+      }
+      written = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+
+  bool flush(FileError& error) override {
+    if (fsync(fd_) == 0) return true;
+    error = linuxFileError("fsync", path_, errno);
+    return false;
+  }
+
+  bool close(FileError& error) override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd < 0 || ::close(fd) == 0) return true;
+    error = linuxFileError("close", path_, errno);
+    return false;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
 
 }  // namespace
 
-ReadStatus LinuxFiles::read(const std::string& path, std::string& content, std::string& error) {
+FileError linuxFileError(const char* call, const std::string& path, int code) {
+  FileErrorKind kind = FileErrorKind::Other;
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      kind = isFolder(folderOf(path)) ? FileErrorKind::NotFound : FileErrorKind::FolderMissing;
+      break;
+    case EEXIST:
+    case ENOTEMPTY:
+      kind = FileErrorKind::Exists;
+      break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      kind = FileErrorKind::AccessDenied;
+      break;
+    case EROFS:
+      kind = FileErrorKind::ReadOnly;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      kind = FileErrorKind::DiskFull;
+      break;
+    case EBUSY:
+    case ETXTBSY:
+      kind = FileErrorKind::InUse;
+      break;
+    default:
+      break;
+  }
+  return FileError{kind, std::string(call) + "(" + path + "): " + std::strerror(code)};
+}
+
+bool LinuxFiles::read(const std::string& path, std::string& content, FileError& error) {
+  content.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    const int code = errno;
-    if (code == ENOENT || code == ENOTDIR) return ReadStatus::Missing;
-    error = failure("open", path, code);
-    return ReadStatus::Failed;
+    error = linuxFileError("open", path, errno);
+    return false;
   }
   std::string data;
   char buffer[65536];
@@ -68,124 +129,82 @@ ReadStatus LinuxFiles::read(const std::string& path, std::string& content, std::
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = failure("read", path, errno);
+      error = linuxFileError("read", path, errno);
       close(fd);
-      return ReadStatus::Failed;
+      return false;
     }
     if (n == 0) break;
     data.append(buffer, static_cast<std::size_t>(n));
   }
   close(fd);
   content = std::move(data);
-  return ReadStatus::Ok;
-}
-
-bool LinuxFiles::createIfMissing(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = failure("open", path, errno);
-    return false;
-  }
-  close(fd);
   return true;
 }
 
-WriteStatus LinuxFiles::write(const std::string& path, std::string_view content, Final final,
-                              std::string_view expected, bool& existed, std::string& error) {
-  existed = false;
-  struct stat target {};
-  const bool exists = stat(path.c_str(), &target) == 0;
-  if (exists && final != Final::NoReplace && (target.st_mode & S_IWUSR) == 0) {
-    // A read-only file stays as it is.
-    error = failure("open", path, EACCES);
-    return WriteStatus::Failed;
-  }
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+std::unique_ptr<WritableFile> LinuxFiles::createTemporary(const std::string& target, std::string& tempPath,
+                                                          FileError& error) {
+  const std::string pattern = target + ".XXXXXX";
+  std::string name = pattern;
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = failure("mkostemp", temp, errno);
-    return WriteStatus::Failed;
+    error = linuxFileError("mkostemp", pattern, errno);
+    return nullptr;
   }
-  bool ok = true;
-  // The new file keeps the mode of the one it replaces; a new one is the user's only.
-  if (exists && final != Final::NoReplace && fchmod(fd, target.st_mode & 07777) != 0) {
-    error = failure("fchmod", temp, errno);
-    ok = false;
-  }
-  ok = ok && writeAll(fd, content, temp, error);
-  if (ok && fsync(fd) != 0) {
-    error = failure("fsync", temp, errno);
-    ok = false;
-  }
-  if (close(fd) != 0 && ok) {
-    error = failure("close", temp, errno);
-    ok = false;
-  }
-  if (ok && final == Final::ReplaceIfUnchanged) {
-    std::string now, readError;
-    const ReadStatus status = read(path, now, readError);
-    if (status == ReadStatus::Failed) {
-      error = readError;
-      ok = false;
-    } else if ((status == ReadStatus::Missing ? std::string() : now) != expected) {
-      unlink(temp.c_str());
-      return WriteStatus::Changed;
+  tempPath = name;
+  return std::make_unique<LinuxWritableFile>(fd, name);
+}
+
+bool LinuxFiles::rename(const std::string& from, const std::string& to, bool replace, FileError& error) {
+  if (replace) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      error = linuxFileError("rename", to, errno);
+      return false;
     }
-  }
-  if (ok && final == Final::NoReplace) {
-    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-      int code = errno;
-      if (code == EINVAL || code == ENOSYS) {
-        // A file system without the flag: a new hard link never replaces either.
-        code = link(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
-      }
-      if (code == EEXIST) existed = true;
-      if (code != 0) {
-        error = failure("rename", path, code);
-        ok = false;
-      }
+  } else if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      error = linuxFileError("renameat2", to, errno);
+      return false;
     }
-  } else if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    error = failure("rename", path, errno);
-    ok = false;
-  }
-  // After a failure, and after a link, the temporary name goes.
-  unlink(temp.c_str());
-  if (!ok) return WriteStatus::Failed;
-  return syncFolder(path, error) ? WriteStatus::Ok : WriteStatus::Failed;
-}
-
-WriteStatus LinuxFiles::replace(const std::string& path, std::string_view content, std::string& error) {
-  bool existed = false;
-  return write(path, content, Final::Replace, {}, existed, error);
-}
-
-WriteStatus LinuxFiles::replaceIfUnchanged(const std::string& path, std::string_view expected,
-                                           std::string_view content, std::string& error) {
-  bool existed = false;
-  return write(path, content, Final::ReplaceIfUnchanged, expected, existed, error);
-}
-
-bool LinuxFiles::createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) {
-  return write(path, content, Final::NoReplace, {}, existed, error) == WriteStatus::Ok;
-}
-
-bool LinuxFiles::makeFolder(const std::string& path, std::string& error) {
-  for (std::size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (part.empty() || part == "/") continue;
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = failure("mkdir", part, errno);
+    // A file system without RENAME_NOREPLACE: a new hard link never
+    // replaces either, and the old name then goes.
+    if (link(from.c_str(), to.c_str()) != 0) {
+      error = linuxFileError("link", to, errno);
+      return false;
+    }
+    if (unlink(from.c_str()) != 0) {
+      error = linuxFileError("unlink", from, errno);
       return false;
     }
   }
+  return syncFolder(to, error);
+}
+
+bool LinuxFiles::remove(const std::string& path, FileError& error) {
+  if (unlink(path.c_str()) == 0) return true;
+  error = linuxFileError("unlink", path, errno);
+  return false;
+}
+
+bool LinuxFiles::attributes(const std::string& path, FileAttributes& attributes, FileError& error) {
+  attributes = {};
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = failure("mkdir", path, ENOTDIR);
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    error = linuxFileError("stat", path, errno);
     return false;
   }
+  attributes.exists = true;
+  attributes.folder = S_ISDIR(info.st_mode);
+  // A file its owner may not write is what Windows calls read-only.
+  attributes.readOnly = !attributes.folder && (info.st_mode & S_IWUSR) == 0;
   return true;
+}
+
+bool LinuxFiles::makeFolder(const std::string& path, FileError& error) {
+  // Only the user may enter the folder of the list files and the key.
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  error = linuxFileError("mkdir", path, errno);
+  return false;
 }
 
 void LinuxFiles::waitBeforeRetry(double seconds) {

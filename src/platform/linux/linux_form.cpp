@@ -82,6 +82,13 @@ void LinuxFormPeer::createWindow() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&LinuxFormPeer::onWindowState), this);
   // The window exists (with its X window) from now on, shown or not.
   gtk_widget_realize(window_);
+  // The title bar's buttons, as the layout has them (the window manager
+  // reads them from the Motif hints).
+  int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+  if (layout.minButton) functions |= GDK_FUNC_MINIMIZE;
+  if (layout.maxButton) functions |= GDK_FUNC_MAXIMIZE;
+  if (layout.frame == FrameStyle::Sizable) functions |= GDK_FUNC_RESIZE;
+  gdk_window_set_functions(gtk_widget_get_window(window_), static_cast<GdkWMFunction>(functions));
   lastWidth_ = width;
   lastHeight_ = height;
 }
@@ -89,7 +96,6 @@ void LinuxFormPeer::createWindow() {
 void LinuxFormPeer::applyFixedSize(int width, int height) {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
-  gtk_window_resize(GTK_WINDOW(window_), width, height);
   if (form_.layout().frame != FrameStyle::Sizable) {
     // A fixed frame: the window manager keeps the size.
     GdkGeometry hints{};
@@ -98,6 +104,7 @@ void LinuxFormPeer::applyFixedSize(int width, int height) {
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints,
                                   static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
   }
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
 }
 
 GtkWidget* LinuxFormPeer::buildMenu(std::vector<std::unique_ptr<MenuItem>>& items, bool bar) {
@@ -161,6 +168,7 @@ void LinuxFormPeer::show() {
     gtk_window_present(window);
   }
   if (first) {
+    waitForFrame();
     shownOnce_ = true;
     lastState_ = iconified_ ? WindowState::Minimized : WindowState::Normal;
     firstFieldFocus();
@@ -205,23 +213,64 @@ void LinuxFormPeer::setState(WindowState wanted, bool activate) {
   fireResizeIfChanged();
 }
 
+LinuxFormPeer::Insets LinuxFormPeer::frameInsets() const {
+  // The window manager says how wide its frame is (_NET_FRAME_EXTENTS:
+  // left, right, top, bottom); until it has, the last known frame counts.
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  if (gdkWindow != nullptr && form_.layout().frame != FrameStyle::None) {
+    X11Property extents;
+    if (readX11Property(ui_.x11(), gdk_x11_window_get_xid(gdkWindow), ui_.x11().atom("_NET_FRAME_EXTENTS"), extents) &&
+        extents.format == 32 && extents.count == 4) {
+      const auto* v = reinterpret_cast<const long*>(extents.bytes.data());
+      insets_ = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+    }
+  }
+  return insets_;
+}
+
+void LinuxFormPeer::waitForFrame() {
+  // The outer size counts from the first show on, and the window manager
+  // tells its frame only once it has taken the window: wait for that a
+  // moment (where a window manager runs), so the first sizes read are whole.
+  if (form_.layout().frame == FrameStyle::None) return;
+  X11Property check;
+  LinuxX11& x11 = ui_.x11();
+  if (!readX11Property(x11, x11.root(), x11.atom("_NET_SUPPORTING_WM_CHECK"), check)) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  if (gdkWindow == nullptr) return;
+  const gint64 until = g_get_monotonic_time() + 500000;
+  X11Property extents;
+  while (!readX11Property(x11, gdk_x11_window_get_xid(gdkWindow), x11.atom("_NET_FRAME_EXTENTS"), extents) &&
+         g_get_monotonic_time() < until) {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    g_usleep(5000);
+  }
+  frameInsets();
+}
+
 TwipRect LinuxFormPeer::outerRect() const {
   if (destroyed_) return {};
+  int x = 0, y = 0, width = 0, height = 0;
   GdkWindow* gdkWindow = gtk_widget_get_window(window_);
-  GdkRectangle r{};
-  if (gdkWindow != nullptr && gtk_widget_get_visible(window_)) {
-    gdk_window_get_frame_extents(gdkWindow, &r);
+  if (gdkWindow != nullptr && gtk_widget_get_mapped(window_)) {
+    gdk_window_get_origin(gdkWindow, &x, &y);
   } else {
-    gtk_window_get_position(GTK_WINDOW(window_), &r.x, &r.y);
-    gtk_window_get_size(GTK_WINDOW(window_), &r.width, &r.height);
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+  }
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  const Insets f = frameInsets();
+  if (gdkWindow != nullptr && gtk_widget_get_mapped(window_)) {
+    x -= f.left;
+    y -= f.top;
   }
   const int t = ui_.screen().twipsPerPixelX();
-  return {r.x * t, r.y * t, r.width * t, r.height * t};
+  return {x * t, y * t, (width + f.left + f.right) * t, (height + f.top + f.bottom) * t};
 }
 
 void LinuxFormPeer::moveTo(int left, int top) {
   if (destroyed_) return;
   const int x = ui_.toPixels(left), y = ui_.toPixels(top);
+  // gtk_window_move places the frame's top-left corner (north-west gravity).
   int nowX = 0, nowY = 0;
   gtk_window_get_position(GTK_WINDOW(window_), &nowX, &nowY);
   if (nowX == x && nowY == y) return;
@@ -231,13 +280,10 @@ void LinuxFormPeer::moveTo(int left, int top) {
 void LinuxFormPeer::resizeTo(int width, int height) {
   if (destroyed_) return;
   // The outer size: the client area is smaller by the window manager's frame.
-  const TwipRect outer = outerRect();
+  const Insets f = frameInsets();
+  const int w = ui_.toPixels(width) - f.left - f.right, h = ui_.toPixels(height) - f.top - f.bottom;
   int clientWidth = 0, clientHeight = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &clientWidth, &clientHeight);
-  const int t = ui_.screen().twipsPerPixelX();
-  const int frameWidth = outer.width / t - clientWidth, frameHeight = outer.height / t - clientHeight;
-  const int w = ui_.toPixels(width) - (frameWidth > 0 ? frameWidth : 0);
-  const int h = ui_.toPixels(height) - (frameHeight > 0 ? frameHeight : 0);
   if (w == clientWidth && h == clientHeight) return;
   applyFixedSize(w, h);
 }

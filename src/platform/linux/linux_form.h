@@ -88,6 +88,12 @@ class LinuxFormPeer : public FormPeer {
   void fireResizeIfChanged();
   void applyFixedSize(int width, int height);
   void firstFieldFocus();
+  // The window manager's frame around the client area, in pixels.
+  struct Insets {
+    int left = 0, right = 0, top = 0, bottom = 0;
+  };
+  Insets frameInsets() const;
+  void waitForFrame();
 
   static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -110,6 +116,7 @@ class LinuxFormPeer : public FormPeer {
   std::optional<WindowState> pendingState_;
   WindowState lastState_ = WindowState::Normal;
   int lastWidth_ = 0, lastHeight_ = 0;
+  mutable Insets insets_;
 
  public:
   // True while a change from the program is applied: no user events then.

@@ -588,6 +588,15 @@ gboolean LinuxFormPeer::onPictureDraw(GtkWidget* widget, cairo_t* cr, gpointer d
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
   const ControlLayout& s = cw->control->layout();
   const int inset = s.border ? 2 : 0;
+  // The picture's own colour, else the form's background beneath it.
+  const std::string back = LinuxUi::cssColor(cw->control->backColor());
+  GdkRGBA rgba{};
+  if (!back.empty() && gdk_rgba_parse(&rgba, back.c_str())) {
+    gdk_cairo_set_source_rgba(cr, &rgba);
+    cairo_paint(cr);
+  } else {
+    gtk_render_background(gtk_widget_get_style_context(gtk_widget_get_toplevel(widget)), cr, 0, 0, w, h);
+  }
   if (cw->image != nullptr) {
     gdk_cairo_set_source_pixbuf(cr, cw->image, inset, inset);
     cairo_paint(cr);

@@ -34,13 +34,13 @@ Win32FormPeer::ControlWindow* Win32FormPeer::byControl(const Control& control) c
 
 Win32FormPeer::ControlWindow* Win32FormPeer::defaultButton() {
   for (auto& cw : controls_)
-    if (isButtonKind(cw->control->kind()) && cw->control->layout().isDefault) return cw.get();
+    if (cw->isButton() && cw->control->layout().isDefault) return cw.get();
   return nullptr;
 }
 
 Win32FormPeer::ControlWindow* Win32FormPeer::cancelButton() {
   for (auto& cw : controls_)
-    if (isButtonKind(cw->control->kind()) && cw->control->layout().isCancel) return cw.get();
+    if (cw->isButton() && cw->control->layout().isCancel) return cw.get();
   return nullptr;
 }
 
@@ -50,7 +50,7 @@ void Win32FormPeer::press(ControlWindow* button) {
   button->control->fireClick();
 }
 
-// ---------------------------------------------------------------- text and lists
+// ---------------------------------------------------------------- text
 
 std::string Win32FormPeer::windowText(const ControlWindow& cw) {
   if (!cw.hwnd) return {};
@@ -61,66 +61,8 @@ std::string Win32FormPeer::windowText(const ControlWindow& cw) {
   readingSecret_ = false;
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
   std::string out = narrow(text);
-  if (cw.control->kind() == ControlKind::PasswordBox) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+  if (cw.holdsSecret()) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
   return out;
-}
-
-void Win32FormPeer::applyText(ControlWindow& cw) {
-  Control& c = *cw.control;
-  if (c.kind() == ControlKind::PictureButton || c.kind() == ControlKind::ListBox) return;
-  if (cw.hwnd) {
-    SetWindowTextW(cw.hwnd, widen(c.recordedText()).c_str());
-  }
-  if (c.kind() == ControlKind::Frame && cw.hwnd) InvalidateRect(cw.hwnd, nullptr, TRUE);
-}
-
-void Win32FormPeer::applyItems(ControlWindow& cw) {
-  Control& c = *cw.control;
-  if (!cw.hwnd) return;
-  if (c.kind() == ControlKind::ComboBox) {
-    // The edit part keeps the text it shows while the list is rebuilt.
-    const std::wstring text = widen(windowText(cw));
-    SendMessageW(cw.hwnd, CB_RESETCONTENT, 0, 0);
-    for (const auto& item : c.items()) SendMessageW(cw.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-    if (c.recordedListIndex() >= 0)
-      SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
-    else
-      SetWindowTextW(cw.hwnd, text.c_str());
-  } else if (c.kind() == ControlKind::ListBox) {
-    SendMessageW(cw.hwnd, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(cw.hwnd, LB_RESETCONTENT, 0, 0);
-    for (const auto& item : c.items()) SendMessageW(cw.hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
-    SendMessageW(cw.hwnd, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(cw.hwnd, nullptr, TRUE);
-  }
-}
-
-void Win32FormPeer::applyListIndex(ControlWindow& cw) {
-  Control& c = *cw.control;
-  if (!cw.hwnd) return;
-  if (c.kind() == ControlKind::ComboBox) {
-    SendMessageW(cw.hwnd, CB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
-    if (c.recordedListIndex() < 0) SetWindowTextW(cw.hwnd, widen(c.recordedText()).c_str());
-  } else if (c.kind() == ControlKind::ListBox) {
-    SendMessageW(cw.hwnd, LB_SETCURSEL, static_cast<WPARAM>(c.recordedListIndex()), 0);
-  }
-}
-
-void Win32FormPeer::applyBackColor(ControlWindow& cw) {
-  Control& c = *cw.control;
-  if (!cw.hwnd) return;
-  if (isButtonKind(c.kind()) && !cw.ownerDraw && c.backColor() != kColorDefault) {
-    // A themed button cannot show a colour of its own: from its first
-    // colour on, the button draws itself.
-    cw.ownerDraw = true;
-    LONG_PTR style = GetWindowLongPtrW(cw.hwnd, GWL_STYLE);
-    style = (style & ~static_cast<LONG_PTR>(BS_TYPEMASK | BS_ICON)) | BS_OWNERDRAW;
-    SetWindowLongPtrW(cw.hwnd, GWL_STYLE, style);
-  }
-  InvalidateRect(cw.hwnd, nullptr, TRUE);
-  // Children of a frame that take its colour repaint with it.
-  if (c.kind() == ControlKind::Frame) RedrawWindow(cw.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // ---------------------------------------------------------------- changes from the program
@@ -129,22 +71,14 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
   if (destroyed_) return;
   ControlWindow* cw = byControl(control);
   if (!cw) return;
-  if (control.kind() == ControlKind::Line) {
-    // Lines live in their parent's paint.
-    HWND parent = cw->frame && cw->frame->hwnd ? cw->frame->hwnd : hwnd_;
-    const ControlLayout& s = control.layout();
-    RECT r{ui_.toPixelsX(std::min(s.left, s.left + s.width)) - s.lineWidth - 1,
-           ui_.toPixelsY(std::min(s.top, s.top + s.height)) - s.lineWidth - 1,
-           ui_.toPixelsX(std::max(s.left, s.left + s.width)) + s.lineWidth + 1,
-           ui_.toPixelsY(std::max(s.top, s.top + s.height)) + s.lineWidth + 1};
-    InvalidateRect(parent, &r, TRUE);
+  if (!cw->hwnd) {
+    cw->repaintOnParent();
     return;
   }
-  if (!cw->hwnd) return;
   applying_ = true;
   switch (prop) {
     case Prop::Text:
-      applyText(*cw);
+      cw->applyText();
       break;
     case Prop::Enabled:
       EnableWindow(cw->hwnd, control.enabled());
@@ -152,23 +86,23 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
       break;
     case Prop::Visible:
       ShowWindow(cw->hwnd, control.visible() ? SW_SHOWNA : SW_HIDE);
-      if (control.kind() == ControlKind::Frame && control.visible()) openedFrame_ = cw;
+      if (cw->holdsControls() && control.visible()) openedFrame_ = cw;
       scheduleFocusCheck();
       break;
     case Prop::BackColor:
-      applyBackColor(*cw);
+      cw->applyBackColor();
       break;
     case Prop::ForeColor:
       InvalidateRect(cw->hwnd, nullptr, TRUE);
       break;
     case Prop::Checked:
-      SendMessageW(cw->hwnd, BM_SETCHECK, control.recordedChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      cw->applyChecked();
       break;
     case Prop::Items:
-      applyItems(*cw);
+      cw->applyItems();
       break;
     case Prop::ListIndex:
-      applyListIndex(*cw);
+      cw->applyListIndex();
       break;
     case Prop::Tooltip:
       setTooltip(*cw);
@@ -188,15 +122,13 @@ std::optional<std::string> Win32FormPeer::readText(const Control& control) {
 std::optional<bool> Win32FormPeer::readChecked(const Control& control) {
   const ControlWindow* cw = destroyed_ ? nullptr : byControl(control);
   if (!cw || !cw->hwnd) return std::nullopt;
-  return SendMessageW(cw->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return cw->readChecked();
 }
 
 std::optional<int> Win32FormPeer::readListIndex(const Control& control) {
   const ControlWindow* cw = destroyed_ ? nullptr : byControl(control);
   if (!cw || !cw->hwnd) return std::nullopt;
-  const UINT request = control.kind() == ControlKind::ComboBox ? CB_GETCURSEL : LB_GETCURSEL;
-  const LRESULT selected = SendMessageW(cw->hwnd, request, 0, 0);
-  return selected < 0 ? -1 : static_cast<int>(selected);
+  return cw->readListIndex();
 }
 
 void Win32FormPeer::captionChanged() {

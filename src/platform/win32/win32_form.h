@@ -5,7 +5,9 @@
 // the form's own window and containerWindowProc for the frame and picture
 // windows. Each finds its object through lpCreateParams on WM_NCCREATE
 // (stored in GWLP_USERDATA) and hands every message to it; the peer decodes
-// each message once and turns it into calls on the Form and its Controls.
+// each message once and turns it into calls on the Form and its Controls,
+// through the type of each control's kind (win32_control_kinds.h) where the
+// kinds differ.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/win32/win32_control_kinds.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_ui.h"
 
@@ -71,28 +74,31 @@ class Win32FormPeer : public FormPeer {
 
   HWND hwnd() const { return hwnd_; }
 
-  // One control's window (none for lines: the parent draws them).
-  struct ControlWindow {
-    Win32FormPeer* peer = nullptr;
-    Control* control = nullptr;
-    int id = 0;               // 1000 + position in FormLayout::controls
-    HWND hwnd = nullptr;
-    ControlWindow* frame = nullptr;  // the containing frame, or none: the client area
-    OwnedIcon icon;           // picture buttons and pictures
-    OwnedBitmap bitmap;       // pictures
-    bool ownerDraw = false;   // buttons with their own back colour
-  };
+  // One control's window, of the type of its kind (win32_control_kinds.h).
+  using ControlWindow = win32::ControlWindow;
 
   // Called by the glue.
   LRESULT formMessage(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT containerMessage(ControlWindow& container, UINT msg, WPARAM wp, LPARAM lp);
   void attach(HWND hwnd) { hwnd_ = hwnd; }
   void detached() { hwnd_ = nullptr; }
+
+  // Called by the control kinds.
+  Win32Ui& ui() const { return ui_; }
+  // The window's text; a secret's copies are wiped.
+  std::string windowText(const ControlWindow& cw);
   // True while the peer reads a password box's text itself.
-  bool readingSecret() const { return readingSecret_; }
+  const bool& readingSecretFlag() const { return readingSecret_; }
+  // The back colour inside `container` (a frame or picture, or none: the form).
+  Color backOf(const ControlWindow* container) const;
+  // Draws the lines that stand in `frame` (or none: the form's client area).
+  void paintLines(HDC dc, const ControlWindow* frame);
 
  private:
   void createWindow();
+  // A new window the system put at 0,0 moves to the next place of the cascade.
+  void cascade(int width, int height);
+  void setIcons();
   // The controls' entries, in the layout's order, before any is made.
   void listControls();
   void createControl(std::size_t position);
@@ -105,12 +111,11 @@ class Win32FormPeer : public FormPeer {
   // Messages shared by the form and its frames.
   bool childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   void command(int id, int code, HWND child);
+  // WM_ACTIVATE: the form became active (or not), `other` the window on the other side.
+  void activated(bool active, bool minimized, HWND other);
+  // DM_GETDEFID: the default button's ID while the user can press it.
+  LRESULT defaultId();
   LRESULT controlColor(HWND parent, UINT msg, HDC dc, HWND child);
-  void drawButton(const DRAWITEMSTRUCT& dis);
-  void paintLines(HDC dc, ControlWindow* frame);
-  void paintFrame(ControlWindow& cw, HDC dc);
-  void paintPicture(ControlWindow& cw, HDC dc);
-  Color backOf(ControlWindow* container) const;
 
   ControlWindow* byId(int id);
   ControlWindow* byHwnd(HWND hwnd);
@@ -118,12 +123,6 @@ class Win32FormPeer : public FormPeer {
   ControlWindow* defaultButton();
   ControlWindow* cancelButton();
   void press(ControlWindow* button);
-
-  std::string windowText(const ControlWindow& cw);
-  void applyText(ControlWindow& cw);
-  void applyItems(ControlWindow& cw);
-  void applyListIndex(ControlWindow& cw);
-  void applyBackColor(ControlWindow& cw);
 
   void noteSize();
   void fireResizeIfChanged();

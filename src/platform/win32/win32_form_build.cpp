@@ -9,24 +9,15 @@
 
 #include "platform/win32/win32_gaps.h"
 #include "platform/win32/win32_ids.h"
-#include "platform/win32/win32_password_box.h"
 #include "platform/win32/win32_text.h"
 
 namespace quelby::win32 {
 
 namespace {
 
-// Extra height of a drop-down combo's window: its list part.
-constexpr int kComboListPixels = 160;
-
 HICON loadIcon(HINSTANCE instance, const std::string& name, int size) {
   if (name.empty()) return nullptr;
   return static_cast<HICON>(LoadImageW(instance, widen(name).c_str(), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
-HBITMAP loadBitmap(HINSTANCE instance, const std::string& name) {
-  if (name.empty()) return nullptr;
-  return static_cast<HBITMAP>(LoadImageW(instance, widen(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 }  // namespace
@@ -87,40 +78,51 @@ HMENU Win32FormPeer::buildMenuBar() {
   return bar;
 }
 
-void Win32FormPeer::createWindow() {
-  const FormLayout& layout = form_.layout();
+namespace {
+
+struct FormStyles {
   DWORD style = WS_CLIPCHILDREN;
   DWORD ex = 0;
+};
+
+// The styles of a form's own window: its frame and buttons, top-most, no activation.
+FormStyles formStyles(const FormLayout& layout) {
+  FormStyles styles;
   switch (layout.frame) {
     case FrameStyle::Sizable:
-      style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-      if (layout.minButton) style |= WS_MINIMIZEBOX;
-      if (layout.maxButton) style |= WS_MAXIMIZEBOX;
+      styles.style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+      if (layout.minButton) styles.style |= WS_MINIMIZEBOX;
+      if (layout.maxButton) styles.style |= WS_MAXIMIZEBOX;
       break;
     case FrameStyle::FixedDialog:
-      style |= WS_CAPTION | WS_SYSMENU;
-      ex |= WS_EX_DLGMODALFRAME;
+      styles.style |= WS_CAPTION | WS_SYSMENU;
+      styles.ex |= WS_EX_DLGMODALFRAME;
       break;
     case FrameStyle::None:
-      style |= WS_POPUP;
+      styles.style |= WS_POPUP;
       break;
   }
-  if (layout.topMost) ex |= WS_EX_TOPMOST;
+  if (layout.topMost) styles.ex |= WS_EX_TOPMOST;
   // Showing it, moving it or clicking into it leaves the activation alone.
-  if (layout.noActivate) ex |= WS_EX_NOACTIVATE;
+  if (layout.noActivate) styles.ex |= WS_EX_NOACTIVATE;
+  if (layout.showInTaskbar) styles.ex |= WS_EX_APPWINDOW;
+  return styles;
+}
+
+}  // namespace
+
+void Win32FormPeer::createWindow() {
+  const FormLayout& layout = form_.layout();
+  const FormStyles styles = formStyles(layout);
   // A form without a taskbar button is owned by the hidden application
   // window: owned windows get no button and no Alt-Tab entry.
-  HWND owner = nullptr;
-  if (layout.showInTaskbar)
-    ex |= WS_EX_APPWINDOW;
-  else
-    owner = ui_.appWindow();
+  HWND owner = layout.showInTaskbar ? nullptr : ui_.appWindow();
 
   HMENU bar = buildMenuBar();
   hasMenuBar_ = bar != nullptr;
 
   RECT frame{0, 0, ui_.toPixelsX(layout.clientWidth), ui_.toPixelsY(layout.clientHeight)};
-  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, style, hasMenuBar_, ex);
+  if (!layout.sizeIsOuter) AdjustWindowRectEx(&frame, styles.style, hasMenuBar_, styles.ex);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
 
@@ -137,31 +139,38 @@ void Win32FormPeer::createWindow() {
     x = y = 0;  // CW_USEDEFAULT is for overlapped windows only
   }
 
-  hwnd_ = CreateWindowExW(ex, kFormClassName, widen(form_.caption()).c_str(), style, x, y, width, height, owner, bar,
-                          ui_.instance(), this);
+  hwnd_ = CreateWindowExW(styles.ex, kFormClassName, widen(form_.caption()).c_str(), styles.style, x, y, width, height,
+                          owner, bar, ui_.instance(), this);
   if (!hwnd_) {
     if (bar) DestroyMenu(bar);
     return;
   }
-  if (!placed) {
-    RECT r;
-    GetWindowRect(hwnd_, &r);
-    // Without a window manager the system opens every new window at 0,0,
-    // over the tray window; a cascade in the work area looks as expected.
-    if (r.left == 0 && r.top == 0) {
-      const POINT at = ui_.cascade(width, height);
-      SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+  if (!placed) cascade(width, height);
+  setIcons();
+  noteSize();
+}
+
+void Win32FormPeer::cascade(int width, int height) {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  // Without a window manager the system opens every new window at 0,0,
+  // over the tray window; a cascade in the work area looks as expected.
+  if (r.left == 0 && r.top == 0) {
+    const POINT at = ui_.cascade(width, height);
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (layout.icon == kAppIconName) {
+}
+
+void Win32FormPeer::setIcons() {
+  const std::string& icon = form_.layout().icon;
+  if (icon == kAppIconName) {
     sharedIcon_ = ui_.appIcon();  // the form class's own icons, large and small
-  } else if (!layout.icon.empty()) {
-    bigIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXICON)));
-    smallIcon_.reset(loadIcon(ui_.instance(), layout.icon, GetSystemMetrics(SM_CXSMICON)));
+  } else if (!icon.empty()) {
+    bigIcon_.reset(loadIcon(ui_.instance(), icon, GetSystemMetrics(SM_CXICON)));
+    smallIcon_.reset(loadIcon(ui_.instance(), icon, GetSystemMetrics(SM_CXSMICON)));
     if (bigIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     if (smallIcon_) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
   }
-  noteSize();
 }
 
 void Win32FormPeer::listControls() {
@@ -173,10 +182,7 @@ void Win32FormPeer::listControls() {
   for (std::size_t i = 0; i < specs.size(); ++i) {
     if (specs[i].kind == ControlKind::Timer) continue;
     if (next == form_.controls().end()) break;
-    auto cw = std::make_unique<ControlWindow>();
-    cw->peer = this;
-    cw->control = next->get();
-    cw->id = controlId(static_cast<int>(i));
+    auto cw = makeControlWindow(*this, **next, controlId(static_cast<int>(i)));
     byId_[cw->id] = cw.get();
     byControl_[cw->control] = cw.get();
     controls_.push_back(std::move(cw));
@@ -191,13 +197,13 @@ void Win32FormPeer::createControls() {
   // Labels lie beneath the other controls, as drawn text does: a label that
   // reaches under a box or a button never covers it.
   for (auto& cw : controls_)
-    if (cw->hwnd && cw->control->kind() == ControlKind::Label)
+    if (cw->hwnd && cw->liesBeneath())
       SetWindowPos(cw->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   int inputs = 0;
   bool defaultOrCancel = false;
   for (auto& cw : controls_) {
-    if (isInputKind(cw->control->kind())) ++inputs;
+    if (cw->takesInput()) ++inputs;
     if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
@@ -213,128 +219,33 @@ void Win32FormPeer::createControl(std::size_t position) {
   HWND parent = hwnd_;
   if (!s.parent.empty()) {
     for (std::size_t j = 0; j < controls_.size(); ++j) {
-      Control& f = *controls_[j]->control;
-      if (f.kind() == ControlKind::Frame && f.name() == s.parent && f.index() == s.parentIndex && j != position) {
+      ControlWindow& f = *controls_[j];
+      if (f.holdsControls() && f.control->name() == s.parent && f.control->index() == s.parentIndex && j != position) {
         createControl(j);
-        cw.frame = controls_[j].get();
-        if (cw.frame->hwnd) parent = cw.frame->hwnd;
+        cw.frame = &f;
+        if (f.hwnd) parent = f.hwnd;
         break;
       }
     }
   }
-  if (s.kind == ControlKind::Line) return;  // drawn by its parent
 
-  const int x = ui_.toPixelsX(s.left), y = ui_.toPixelsY(s.top);
-  int w = ui_.toPixelsX(s.width), h = ui_.toPixelsY(s.height);
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  const int w = ui_.toPixelsX(s.width), h = ui_.toPixelsY(s.height);
+  const ControlWindow::WindowSpec spec = cw.prepare(w, h);
+  if (!spec.className) return;  // drawn by its parent, or not shown at all
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.style;
   if (c.visible()) style |= WS_VISIBLE;
   if (!c.enabled()) style |= WS_DISABLED;
-  DWORD ex = 0;
-  const wchar_t* cls = L"STATIC";
-  std::wstring text = widen(c.recordedText());
-  void* param = nullptr;
-
-  switch (s.kind) {
-    case ControlKind::Button:
-      cls = L"BUTTON";
-      style |= WS_TABSTOP;
-      cw.ownerDraw = c.backColor() != kColorDefault;
-      style |= cw.ownerDraw ? BS_OWNERDRAW : (s.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      break;
-    case ControlKind::PictureButton:
-      cls = L"BUTTON";
-      style |= WS_TABSTOP;
-      cw.ownerDraw = c.backColor() != kColorDefault;
-      style |= cw.ownerDraw ? BS_OWNERDRAW : (BS_PUSHBUTTON | BS_ICON);
-      text.clear();
-      cw.icon.reset(loadIcon(ui_.instance(), s.image, GetSystemMetrics(SM_CXICON)));
-      break;
-    case ControlKind::Label:
-      cls = L"STATIC";
-      style |= SS_NOTIFY;
-      if (s.align == Align::Center)
-        style |= SS_CENTER;
-      else if (s.align == Align::Right)
-        style |= SS_RIGHT;
-      else
-        style |= s.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-      break;
-    case ControlKind::TextBox:
-    case ControlKind::PasswordBox:
-      cls = L"EDIT";
-      style |= WS_TABSTOP | ES_AUTOHSCROLL;
-      if (s.kind == ControlKind::PasswordBox) style |= ES_PASSWORD;
-      ex |= WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::MultiLineText:
-      cls = L"EDIT";
-      style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL;
-      ex |= WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::ComboBox:
-      cls = L"COMBOBOX";
-      style |= WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
-      h += kComboListPixels;
-      break;
-    case ControlKind::ListBox:
-      cls = L"LISTBOX";
-      style |= WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
-      ex |= WS_EX_CLIENTEDGE;
-      text.clear();
-      break;
-    case ControlKind::CheckBox:
-      cls = L"BUTTON";
-      style |= WS_TABSTOP | BS_AUTOCHECKBOX;
-      break;
-    case ControlKind::Frame:
-      cls = kContainerClassName;
-      style |= WS_CLIPCHILDREN;
-      ex |= WS_EX_CONTROLPARENT;
-      param = &cw;
-      break;
-    case ControlKind::Picture:
-      cls = kPictureClassName;
-      if (s.border) ex |= WS_EX_CLIENTEDGE;
-      param = &cw;
-      text.clear();
-      if (!s.image.empty()) {
-        cw.icon.reset(
-            static_cast<HICON>(LoadImageW(ui_.instance(), widen(s.image).c_str(), IMAGE_ICON, w, h, LR_DEFAULTCOLOR)));
-        if (!cw.icon) cw.bitmap.reset(loadBitmap(ui_.instance(), s.image));
-      }
-      break;
-    case ControlKind::Line:
-    case ControlKind::Timer:
-      return;
-  }
-
-  // Password boxes get their text only after the guard is in place.
-  const bool secret = s.kind == ControlKind::PasswordBox;
-  HWND child = CreateWindowExW(ex, cls, secret ? L"" : text.c_str(), style, x, y, w, h, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(cw.id)), ui_.instance(), param);
+  const std::wstring text = spec.captioned ? widen(c.recordedText()) : std::wstring();
+  HWND child = CreateWindowExW(spec.exStyle, spec.className, text.c_str(), style, ui_.toPixelsX(s.left),
+                               ui_.toPixelsY(s.top), w, h + spec.extraHeight, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(cw.id)), ui_.instance(),
+                               spec.container ? &cw : nullptr);
   if (!child) return;
   cw.hwnd = child;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(s.font)), FALSE);
 
   applying_ = true;
-  switch (s.kind) {
-    case ControlKind::PictureButton:
-      if (cw.icon) SendMessageW(child, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(cw.icon.get()));
-      break;
-    case ControlKind::PasswordBox:
-      guardPasswordBox(child, readingSecret_);
-      SetWindowTextW(child, text.c_str());
-      break;
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-      applyItems(cw);
-      break;
-    case ControlKind::CheckBox:
-      SendMessageW(child, BM_SETCHECK, c.recordedChecked() ? BST_CHECKED : BST_UNCHECKED, 0);
-      break;
-    default:
-      break;
-  }
+  cw.created();
   applying_ = false;
 }
 
@@ -375,11 +286,7 @@ void Win32FormPeer::destroy() {
   hwnd_ = nullptr;
   tooltip_ = nullptr;
   // The windows that showed the icons and pictures are gone: they are freed.
-  for (auto& cw : controls_) {
-    cw->icon.reset();
-    cw->bitmap.reset();
-    cw->hwnd = nullptr;
-  }
+  for (auto& cw : controls_) cw->released();
   bigIcon_.reset();
   smallIcon_.reset();
   sharedIcon_ = nullptr;

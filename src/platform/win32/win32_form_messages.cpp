@@ -52,7 +52,7 @@ void Win32FormPeer::command(int id, int code, HWND child) {
     // and otherwise the default button.
     if (id == IDOK && code == BN_CLICKED) {
       ControlWindow* focused = byHwnd(GetFocus());
-      return press(focused && isButtonKind(focused->control->kind()) ? focused : defaultButton());
+      return press(focused && focused->isButton() ? focused : defaultButton());
     }
     if (id == IDCANCEL && code == BN_CLICKED) return press(cancelButton());
     // Menu commands (code 0) and accelerators (code 1).
@@ -64,45 +64,7 @@ void Win32FormPeer::command(int id, int code, HWND child) {
   ControlWindow* cw = byId(id);
   if (!cw) cw = byHwnd(child);
   if (!cw || applying_) return;
-  Control& c = *cw->control;
-  switch (c.kind()) {
-    case ControlKind::Button:
-    case ControlKind::PictureButton:
-      if (code == BN_CLICKED) c.fireClick();
-      break;
-    case ControlKind::CheckBox:
-      if (code == BN_CLICKED) c.userSetChecked(SendMessageW(cw->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
-      break;
-    case ControlKind::Label:
-      if (code == STN_CLICKED)
-        c.fireClick();
-      else if (code == STN_DBLCLK)
-        c.fireDblClick();
-      break;
-    case ControlKind::TextBox:
-    case ControlKind::PasswordBox:
-    case ControlKind::MultiLineText:
-      if (code == EN_CHANGE) c.userSetText(windowText(*cw));
-      break;
-    case ControlKind::ComboBox:
-      if (code == CBN_SELCHANGE) {
-        const LRESULT pick = SendMessageW(cw->hwnd, CB_GETCURSEL, 0, 0);
-        if (pick != CB_ERR) c.userPick(static_cast<int>(pick));
-      } else if (code == CBN_EDITCHANGE) {
-        c.userSetText(windowText(*cw));
-      }
-      break;
-    case ControlKind::ListBox:
-      if (code == LBN_SELCHANGE) {
-        const LRESULT pick = SendMessageW(cw->hwnd, LB_GETCURSEL, 0, 0);
-        if (pick != LB_ERR) c.userPick(static_cast<int>(pick));
-      } else if (code == LBN_DBLCLK) {
-        c.fireDblClick();
-      }
-      break;
-    default:
-      break;
-  }
+  cw->notified(code);
 }
 
 bool Win32FormPeer::childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -120,15 +82,14 @@ bool Win32FormPeer::childMessage(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LR
     case WM_DRAWITEM: {
       const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
       if (dis->CtlType != ODT_BUTTON) return false;
-      drawButton(*dis);
+      if (ControlWindow* cw = byHwnd(dis->hwndItem)) cw->draw(*dis);
       result = TRUE;
       return true;
     }
     case WM_SETCURSOR: {
       // Underlined labels are links: the hand shows over them.
       ControlWindow* cw = byHwnd(reinterpret_cast<HWND>(wp));
-      if (cw && cw->control->kind() == ControlKind::Label && cw->control->layout().font.underline &&
-          LOWORD(lp) == HTCLIENT) {
+      if (cw && cw->showsHand() && LOWORD(lp) == HTCLIENT) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         result = TRUE;
         return true;
@@ -182,16 +143,7 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (form_.layout().noActivate) return MA_NOACTIVATE;
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
-      if (LOWORD(wp) != WA_INACTIVE && form_.layout().noActivate && !activating_) {
-        PostMessageW(hwnd, kPassActivationMessage, 0, lp);
-        return 0;
-      }
-      if (LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(hwnd, focus)) savedFocus_ = focus;
-      } else if (!HIWORD(wp)) {
-        restoreFocus();
-      }
+      activated(LOWORD(wp) != WA_INACTIVE, HIWORD(wp) != 0, reinterpret_cast<HWND>(lp));
       return 0;
     case WM_SETFOCUS:
       // The system hands the focus to the form when the program hid the
@@ -205,20 +157,35 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (target) focusControl(target);
       return 0;
     }
-    case kCheckFocusMessage: {
+    case kCheckFocusMessage:
       focusCheckPending_ = false;
       checkFocus();
       return 0;
-    }
-    case DM_GETDEFID: {
-      ControlWindow* button = defaultButton();
-      if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))
-        return MAKELRESULT(button->id, DC_HASDEFID);
-      return 0;
-    }
+    case DM_GETDEFID:
+      return defaultId();
     default:
       return DefWindowProcW(hwnd, msg, wp, lp);
   }
+}
+
+void Win32FormPeer::activated(bool active, bool minimized, HWND other) {
+  if (active && form_.layout().noActivate && !activating_) {
+    PostMessageW(hwnd_, kPassActivationMessage, 0, reinterpret_cast<LPARAM>(other));
+    return;
+  }
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
+  } else if (!minimized) {
+    restoreFocus();
+  }
+}
+
+LRESULT Win32FormPeer::defaultId() {
+  ControlWindow* button = defaultButton();
+  if (button && button->hwnd && IsWindowVisible(button->hwnd) && IsWindowEnabled(button->hwnd))
+    return MAKELRESULT(button->id, DC_HASDEFID);
+  return 0;
 }
 
 LRESULT Win32FormPeer::containerMessage(ControlWindow& cw, UINT msg, WPARAM wp, LPARAM lp) {
@@ -237,10 +204,7 @@ LRESULT Win32FormPeer::containerMessage(ControlWindow& cw, UINT msg, WPARAM wp, 
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (cw.control->kind() == ControlKind::Frame)
-        paintFrame(cw, dc);
-      else
-        paintPicture(cw, dc);
+      cw.paint(dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -248,27 +212,16 @@ LRESULT Win32FormPeer::containerMessage(ControlWindow& cw, UINT msg, WPARAM wp, 
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_MOUSEMOVE:
-      if (cw.control->kind() == ControlKind::Picture) {
-        // The tray's callbacks arrive here as mouse moves too: x is the
-        // mouse message the tray reports, in pixels.
-        const float x = static_cast<float>(GET_X_LPARAM(lp) * ui_.screen().twipsPerPixelX());
-        const float y = static_cast<float>(GET_Y_LPARAM(lp) * ui_.screen().twipsPerPixelY());
-        cw.control->fireMouseMove(x, y);
-        return 0;
-      }
-      break;
     case WM_LBUTTONUP:
-      if (cw.control->kind() == ControlKind::Picture) {
-        cw.control->fireClick();
-        return 0;
-      }
+    case WM_LBUTTONDBLCLK: {
+      const PointerAction action = msg == WM_MOUSEMOVE  ? PointerAction::Move
+                                   : msg == WM_LBUTTONUP ? PointerAction::Release
+                                                         : PointerAction::DoubleClick;
+      const float x = static_cast<float>(GET_X_LPARAM(lp) * ui_.screen().twipsPerPixelX());
+      const float y = static_cast<float>(GET_Y_LPARAM(lp) * ui_.screen().twipsPerPixelY());
+      if (cw.pointer(action, x, y)) return 0;
       break;
-    case WM_LBUTTONDBLCLK:
-      if (cw.control->kind() == ControlKind::Picture) {
-        cw.control->fireDblClick();
-        return 0;
-      }
-      break;
+    }
     default:
       break;
   }
