@@ -13,7 +13,7 @@ fi
 # Debian's python3 has python3-gi; a python3 earlier on PATH may not.
 python=/usr/bin/python3
 [[ -x "$python" ]] || python=python3
-timeout --kill-after=10 230 "$python" e2e-linux/suite.py --build-dir build/linux "$@"
+timeout --kill-after=10 230 "$python" e2e-linux/suite.py --build-dir "${QUELBY_BUILD_DIR:-build/linux}" "$@"
 status=$?
 if ((status == 124 || status == 137)); then
   echo "linux-e2e: 0 passed, 1 failed (the suite ran out of time)"

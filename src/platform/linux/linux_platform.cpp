@@ -3,17 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// The program's headers before any that bring Xlib's macros (None, Status).
 #include "platform/clipboard.h"
-#include "platform/form.h"
-#include "platform/linux/linux_clipboard.h"
 #include "platform/linux/linux_codepage.h"
-#include "platform/linux/linux_desktop.h"
 #include "platform/linux/linux_form_registry.h"
-#include "platform/linux/linux_gdi.h"
-#include "platform/linux/linux_hotkeys.h"
-#include "platform/linux/linux_keyboard.h"
-#include "platform/linux/linux_tray.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_launcher.h"
 #include "platform/linux/linux_loop.h"
@@ -23,6 +15,14 @@
 #include "platform/linux/linux_screen.h"
 #include "platform/linux/linux_ui.h"
 #include "platform/linux/linux_x11.h"
+// The desktop side's headers bring Xlib's macros (None, Status): after the
+// program's headers, whose names they would hide.
+#include "platform/linux/linux_clipboard.h"
+#include "platform/linux/linux_desktop.h"
+#include "platform/linux/linux_gdi.h"
+#include "platform/linux/linux_hotkeys.h"
+#include "platform/linux/linux_keyboard.h"
+#include "platform/linux/linux_tray.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
