@@ -156,7 +156,9 @@ def program_launcher_opens_password_and_zoom(context):
 @case
 def program_zoom_follows_pointer_and_fills_clipboard(context):
     with Session(watcher="host") as session:
-        colour = open_window(session, "Colour block", color="2050e0")
+        # Two blocks: the capture's upper rows lie on the first, the rest
+        # (where the zoom window comes) on the second.
+        colour = open_window(session, "Colour block", color="2050e0/e0a020")
         session.xdotool("windowmove", "--sync", colour.window, 500, 300)
         program = Program(session, context)
         main = program.window(MAIN_TITLE)
@@ -170,7 +172,7 @@ def program_zoom_follows_pointer_and_fills_clipboard(context):
         assert zoom, "no zoom window"
         # The pointer over the colour block: the zoom comes beside it and the
         # clipboard holds the block's colour, never the zoom window itself.
-        session.xdotool("mousemove", "--sync", 650, 420)
+        session.xdotool("mousemove", "--sync", 650, 430)
         def captured():
             png = session.run_out(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], timeout=3)
             if not png.startswith(b"\x89PNG"):
@@ -180,21 +182,20 @@ def program_zoom_follows_pointer_and_fills_clipboard(context):
         png = wait_for(captured, 3)
         assert png, "the clipboard holds no image/png"
         # The capture is 120 x 80 pixels from 35 left and 20 above the
-        # pointer. The zoom window sits beside the pointer and covers the
-        # capture's lower right part, as on Windows: X keeps no pixels beneath
-        # a window, so only the part outside it is the block's colour.
-        points = [(0, 0), (5, 5), (60, 20), (10, 70), (119, 0)]
-        pixels = pixels_of(png, points)
-        assert pixels == ["2050E0"] * len(points), pixels
-        assert pixels_of(png, [], "%w %h") == ["120", "80"]
+        # pointer. The zoom window sits beside the pointer over the capture's
+        # lower right part, showing the first block there: the capture holds
+        # what lies beneath the zoom, the second block, and nothing else.
+        assert pixels_of(png, [], "%w %h %k") == ["120", "80", "2"], pixels_of(png, [], "%w %h %k")
+        points = [(0, 0), (119, 0), (0, 79), (70, 40), (100, 50), (119, 79)]
+        assert pixels_of(png, points) == ["2050E0", "2050E0"] + ["E0A020"] * 4, pixels_of(png, points)
         # The zoom paints the capture into its window: the block's colour, not the window's own grey.
         shot = os.path.join(tempfile.mkdtemp(), "zoom.png")
         session.screenshot(shot)
         geometry = session.run_out(["xwininfo", "-id", str(zoom)]).decode()
         zx = int(geometry.split("Absolute upper-left X:")[1].split()[0])
         zy = int(geometry.split("Absolute upper-left Y:")[1].split()[0])
-        painted = pixels_of(open(shot, "rb").read(), [(zx + 40, zy + 40)])
-        assert painted == ["2050E0"], painted
+        painted = pixels_of(open(shot, "rb").read(), [(zx + 10, zy + 10), (zx + 60, zy + 70)])
+        assert painted == ["2050E0", "E0A020"], painted
         position = session.xdotool("getwindowgeometry", zoom)
         context.shot(session, "program-zoom")
         # Moved with the pointer.

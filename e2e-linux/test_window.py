@@ -19,13 +19,15 @@ def main():
     box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
     box.pack_start(entry, False, False, 0)
     if color:
-        # A block of one colour, for the screen capture to find.
-        area = Gtk.Box()
-        area.set_name("colour")
-        css = Gtk.CssProvider()
-        css.load_from_data(("#colour { background-color: #%s; }" % color).encode())
-        area.get_style_context().add_provider(css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
-        box.pack_start(area, True, True, 0)
+        # Blocks of one colour each ("rrggbb" or "rrggbb/rrggbb", stacked),
+        # for the screen capture to find.
+        for shade in color.split("/"):
+            area = Gtk.Box()
+            area.set_name("colour")
+            css = Gtk.CssProvider()
+            css.load_from_data(("#colour { background-color: #%s; }" % shade).encode())
+            area.get_style_context().add_provider(css, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
+            box.pack_start(area, True, True, 0)
     window.add(box)
 
     def on_key(widget, event):

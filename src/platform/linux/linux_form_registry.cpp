@@ -67,4 +67,11 @@ MenuItem* FormRegistry::popupMenuOf(Handle window) {
   return nullptr;
 }
 
+std::vector<Handle> FormRegistry::windowsOf(const std::function<bool(const Form&)>& which) {
+  std::vector<Handle> windows;
+  for (Form* form : live_)
+    if (!form->destroyed() && which(*form)) windows.push_back(form->handle());
+  return windows;
+}
+
 }  // namespace quelby

@@ -5,8 +5,10 @@
 // when its peer goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -24,6 +26,8 @@ class FormRegistry : public Ui {
   // That form's pop-up menu: its first top-level menu that the menu bar does
   // not show. Null when there is none.
   MenuItem* popupMenuOf(Handle window);
+  // The windows of the live forms that `which` picks.
+  std::vector<Handle> windowsOf(const std::function<bool(const Form&)>& which);
 
  private:
   class Peer;

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xcomposite.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -26,17 +27,21 @@ std::uint32_t rgbOf(unsigned long pixel, const XImage& image) {
   return (channel(image.red_mask) << 16) | (channel(image.green_mask) << 8) | channel(image.blue_mask);
 }
 
+// Copies `image` into `target` at (x, y); rows and columns outside are left out.
 void copyImage(const XImage& image, Bitmap& target, int x, int y) {
-  const bool direct = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
-                      image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+  // An image of a pixmap carries no colour masks: at 24 and 32 bits deep it
+  // holds 0x00RRGGBB (or 0xAARRGGBB) as the screen does.
+  const bool noMasks = image.red_mask == 0 && image.green_mask == 0 && image.blue_mask == 0;
+  const bool direct = image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
+                      ((image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 && image.blue_mask == 0xFF) ||
+                       (noMasks && image.depth >= 24));
   for (int row = 0; row < image.height; ++row) {
-    std::uint32_t* out = target.pixels.data() + static_cast<std::size_t>(y + row) * target.width + x;
-    if (direct) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
-      for (int col = 0; col < image.width; ++col) out[col] = in[col] & 0xFFFFFF;
-    } else {
-      for (int col = 0; col < image.width; ++col)
-        out[col] = rgbOf(XGetPixel(const_cast<XImage*>(&image), col, row), image);
+    if (y + row < 0 || y + row >= target.height) continue;
+    std::uint32_t* out = target.pixels.data() + static_cast<std::size_t>(y + row) * target.width;
+    const auto* in = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::size_t>(row) * image.bytes_per_line);
+    for (int col = 0; col < image.width; ++col) {
+      if (x + col < 0 || x + col >= target.width) continue;
+      out[x + col] = direct ? in[col] & 0xFFFFFF : rgbOf(XGetPixel(const_cast<XImage*>(&image), col, row), image);
     }
   }
 }
@@ -106,9 +111,28 @@ class ShmReader {
 
 LinuxGdi::LinuxGdi(LinuxX11& x11) : display_(x11.display()) {
   if (XShmQueryExtension(display_)) shm_ = std::make_unique<ShmReader>(display_);
+  int event = 0, error = 0, major = 0, minor = 2;
+  // Version 0.2 names a window's pixmap.
+  composite_ = XCompositeQueryExtension(display_, &event, &error) && XCompositeQueryVersion(display_, &major, &minor) &&
+               (major > 0 || minor >= 2);
 }
 
-LinuxGdi::~LinuxGdi() = default;
+LinuxGdi::~LinuxGdi() {
+  contexts_.clear();
+  displayContextsChanged();
+}
+
+void LinuxGdi::displayContextsChanged() {
+  bool any = false;
+  for (const auto& [handle, context] : contexts_) any = any || context.display;
+  if (!composite_ || any == redirected_) return;
+  X11ErrorTrap trap(display_);
+  if (any)
+    XCompositeRedirectSubwindows(display_, DefaultRootWindow(display_), CompositeRedirectAutomatic);
+  else
+    XCompositeUnredirectSubwindows(display_, DefaultRootWindow(display_), CompositeRedirectAutomatic);
+  redirected_ = any && !trap.failed();
+}
 
 bool LinuxGdi::usesSharedMemory() const { return shm_ != nullptr; }
 
@@ -126,6 +150,7 @@ Handle LinuxGdi::createDCA(const char* driver, const char*, const char*, const v
   if (!driver || std::strcmp(driver, "DISPLAY") != 0) return 0;
   const Handle dc = newHandle();
   contexts_[dc] = Context{true, 0};
+  displayContextsChanged();
   return dc;
 }
 
@@ -181,22 +206,110 @@ bool LinuxGdi::readScreen(Bitmap& target, int x, int y, int width, int height, i
   if (left >= right || top >= bottom) return true;  // nothing on the screen: the bitmap stays as it is
   const int w = right - left, h = bottom - top;
   const int toX = x + (left - srcX), toY = y + (top - srcY);
-  if (shm_) {
-    if (XImage* image = shm_->read(left, top, w, h)) {
-      copyImage(*image, target, toX, toY);
-      return true;
+  XImage* shared = shm_ ? shm_->read(left, top, w, h) : nullptr;
+  if (shared) {
+    copyImage(*shared, target, toX, toY);
+  } else {
+    X11ErrorTrap trap(display_);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!image || trap.failed()) {
+      if (image) XDestroyImage(image);
+      return false;
+    }
+    copyImage(*image, target, toX, toY);
+    XDestroyImage(image);
+  }
+  if (redirected_ && keptOutOfCapture) fillKeptOut(target, toX, toY, left, top, w, h);
+  return true;
+}
+
+namespace {
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return left >= right || top >= bottom; }
+  Box operator&(const Box& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+  }
+};
+
+// The child of the root that holds `window` (its frame, under a reparenting
+// window manager), or None.
+Window topLevelOf(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  for (Window w = window; w != None;) {
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    if (parent == root) return w;
+    w = parent;
+  }
+  return None;
+}
+
+// A mapped window's outer box on the screen, border included.
+bool outerBox(Display* display, Window window, Box& box, XWindowAttributes& attributes) {
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+      attributes.c_class != InputOutput)
+    return false;
+  box = {attributes.x, attributes.y, attributes.x + attributes.width + 2 * attributes.border_width,
+         attributes.y + attributes.height + 2 * attributes.border_width};
+  return true;
+}
+
+}  // namespace
+
+void LinuxGdi::fillKeptOut(Bitmap& target, int toX, int toY, int left, int top, int w, int h) {
+  X11ErrorTrap trap(display_);
+  const Box captured{left, top, left + w, top + h};
+  std::vector<Window> keptOut;
+  std::vector<Box> holes;
+  for (Handle handle : keptOutOfCapture()) {
+    const Window frame = topLevelOf(display_, static_cast<Window>(handle));
+    Box box;
+    XWindowAttributes attributes{};
+    if (frame == None || !outerBox(display_, frame, box, attributes) || (box & captured).empty()) continue;
+    keptOut.push_back(frame);
+    holes.push_back(box & captured);
+  }
+  if (holes.empty()) return;
+  // Beneath everything: black, where no window lies.
+  for (const Box& hole : holes)
+    for (int y = hole.top; y < hole.bottom; ++y)
+      for (int x = hole.left; x < hole.right; ++x) {
+        const int tx = toX + x - left, ty = toY + y - top;
+        if (tx >= 0 && ty >= 0 && tx < target.width && ty < target.height)
+          target.pixels[static_cast<std::size_t>(ty) * target.width + tx] = 0;
+      }
+  Window rootReturn = None, parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return;
+  // XQueryTree lists the children from the bottom of the stack up.
+  for (unsigned i = 0; i < count; ++i) {
+    const Window child = children[i];
+    if (std::find(keptOut.begin(), keptOut.end(), child) != keptOut.end()) continue;
+    Box box;
+    XWindowAttributes attributes{};
+    if (!outerBox(display_, child, box, attributes)) continue;
+    for (const Box& hole : holes) {
+      const Box part = box & hole;
+      if (part.empty()) continue;
+      const Pixmap pixmap = XCompositeNameWindowPixmap(display_, child);
+      XImage* image = XGetImage(display_, pixmap, part.left - box.left, part.top - box.top,
+                                static_cast<unsigned>(part.right - part.left),
+                                static_cast<unsigned>(part.bottom - part.top), AllPlanes, ZPixmap);
+      if (image) {
+        copyImage(*image, target, toX + part.left - left, toY + part.top - top);
+        XDestroyImage(image);
+      }
+      XFreePixmap(display_, pixmap);
     }
   }
-  X11ErrorTrap trap(display_);
-  XImage* image = XGetImage(display_, DefaultRootWindow(display_), left, top, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!image || trap.failed()) {
-    if (image) XDestroyImage(image);
-    return false;
-  }
-  copyImage(*image, target, toX, toY);
-  XDestroyImage(image);
-  return true;
+  if (children) XFree(children);
 }
 
 bool LinuxGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,
@@ -240,7 +353,9 @@ bool LinuxGdi::deleteObject(Handle object) {
 bool LinuxGdi::deleteDC(Handle dc) {
   auto it = contexts_.find(dc);
   if (it == contexts_.end()) return false;
+  const bool display = it->second.display;
   contexts_.erase(it);
+  if (display) displayContextsChanged();
   // The context's own 1 x 1 bitmap goes with it; a bitmap selected in its
   // place stays with its owner.
   if (auto stock = stockBitmaps_.find(dc); stock != stockBitmaps_.end()) {

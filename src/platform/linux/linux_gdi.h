@@ -2,11 +2,20 @@
 // "DISPLAY" context is the root window, a memory context holds one bitmap,
 // and a bitmap is a block of pixels in this process. The screen is read with
 // MIT-SHM where the server has it, else with XGetImage of the root.
+//
+// The windows named by keptOutOfCapture (the zoom, which shows the capture
+// beside the pointer) never appear in a capture. X keeps no pixels beneath a
+// window, so while a display context exists every top-level window is
+// redirected (Composite, automatic: the server still shows them as before)
+// and the part of a capture that such a window covers is put together from
+// the other windows' own pixels, bottom to top. Without Composite the
+// capture is the screen as it shows.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +59,11 @@ class LinuxGdi : public Gdi {
   Handle adoptBitmap(Bitmap pixels);
   // True when the screen is read through shared memory.
   bool usesSharedMemory() const;
+  // True while the windows are redirected, so a capture can leave windows out.
+  bool composing() const { return redirected_; }
+
+  // The program's windows that a capture leaves out; may stay empty.
+  std::function<std::vector<Handle>()> keptOutOfCapture;
 
  private:
   struct Context {
@@ -59,10 +73,16 @@ class LinuxGdi : public Gdi {
   // Copies the screen rectangle into `target` at (x, y); the part off the
   // screen is left as it is.
   bool readScreen(Bitmap& target, int x, int y, int width, int height, int srcX, int srcY);
+  // Puts the screen rectangle (left, top, w, h) beneath the kept-out windows
+  // together from the other windows; the bitmap holds the rectangle at (toX, toY).
+  void fillKeptOut(Bitmap& target, int toX, int toY, int left, int top, int w, int h);
+  void displayContextsChanged();
   Handle newHandle() { return next_++; }
 
   Display* display_;
   std::unique_ptr<ShmReader> shm_;
+  bool composite_ = false;
+  bool redirected_ = false;
   std::map<Handle, Context> contexts_;
   std::map<Handle, Bitmap> bitmaps_;
   // A new memory context holds a 1 x 1 bitmap of its own, as on Windows.

@@ -65,6 +65,11 @@ LinuxPlatform::LinuxPlatform() {
   desktop_ = std::make_unique<LinuxDesktop>(*x11_, *codePage_);
   desktop_->isProgramWindow = [this](Handle window) { return forms_->formOf(window) != nullptr; };
   gdi_ = std::make_unique<LinuxGdi>(*x11_);
+  // A window that never takes the activation only shows what lies around
+  // the pointer (the zoom): it stays out of the capture it shows.
+  gdi_->keptOutOfCapture = [this] {
+    return forms_->windowsOf([](const Form& form) { return form.layout().noActivate; });
+  };
   clipboard_ = std::make_unique<LinuxClipboard>(*gdi_);
   tray_ = std::make_unique<LinuxTray>(*x11_, *codePage_,
                                       [this](std::uint32_t control) { return forms_->popupMenuOf(control); });
