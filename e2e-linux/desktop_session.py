@@ -60,9 +60,10 @@ class Lines:
 
 
 class Session:
-    def __init__(self, watcher=None, tray=False, size="1024x768x24"):
+    def __init__(self, watcher=None, tray=False, size="1024x768x24", without=()):
         """watcher: None (no watcher), "host" (a watcher with a host) or "bare"
-        (a watcher without any host); tray: an XEmbed tray runs."""
+        (a watcher without any host); tray: an XEmbed tray runs; without: X
+        extensions the server leaves out ("MIT-SHM")."""
         self.processes = []
         self.env = dict(os.environ)
         for name in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY"):
@@ -70,7 +71,7 @@ class Session:
         self.env["GDK_BACKEND"] = "x11"
         self.env["NO_AT_BRIDGE"] = "1"
         try:
-            self._start_x(size)
+            self._start_x(size, without)
             self._start_bus()
             self.start(["openbox", "--sm-disable"], quiet=True)
             if not wait_for(lambda: b"_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run_out(["xprop", "-root"])):
@@ -90,9 +91,10 @@ class Session:
             self.close()
             raise
 
-    def _start_x(self, size):
+    def _start_x(self, size, without):
         read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"],
+        off = [arg for name in without for arg in ("-extension", name)]
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"] + off,
                                 pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         self.processes.append(xvfb)

@@ -112,26 +112,28 @@ def desktop_activates_and_keeps_above_without_focus(context):
 
 @case
 def capture_goes_to_clipboard_as_png(context):
-    with Session() as session:
-        probe = Probe(session, context)
-        window = open_window(session, "Colour", color="20c040")
-        session.xdotool("windowmove", "--sync", window.window, 100, 100)
-        time.sleep(0.5)
-        line = probe.ask("capture 150 200 270 280", "picture")
-        parts = line.split()
-        assert parts[1:4] == ["120", "80", "0x20c040"], line
-        assert parts[5] == "1", "MIT-SHM is not used on Xvfb"
-        targets = session.run_out(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"]).decode()
-        assert "image/png" in targets, targets
-        png = session.run_out(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"])
-        assert png.startswith(b"\x89PNG"), png[:8]
-        pixel = subprocess.run(["convert", "png:-", "-format", "%[hex:p{5,5}] %w %h", "info:"], input=png,
-                               capture_output=True).stdout.decode()
-        assert pixel.split() == ["20C040", "120", "80"], pixel
-        # Partly off the screen: black there, the screen's part as it is.
-        line = probe.ask("capture -20 -20 100 60", "picture")
-        assert line.split()[1:4] == ["120", "80", "0x0"], line
-        context.shot(session, "capture")
+    # Read through shared memory where the server has MIT-SHM, else with XGetImage.
+    for without, shared in (((), "1"), (("MIT-SHM",), "0")):
+        with Session(without=without) as session:
+            probe = Probe(session, context)
+            window = open_window(session, "Colour", color="20c040")
+            session.xdotool("windowmove", "--sync", window.window, 100, 100)
+            time.sleep(0.5)
+            line = probe.ask("capture 150 200 270 280", "picture")
+            parts = line.split()
+            assert parts[1:4] == ["120", "80", "0x20c040"], line
+            assert parts[5] == shared, (without, line)
+            targets = session.run_out(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"]).decode()
+            assert "image/png" in targets, targets
+            png = session.run_out(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"])
+            assert png.startswith(b"\x89PNG"), png[:8]
+            pixel = subprocess.run(["convert", "png:-", "-format", "%[hex:p{5,5}] %w %h", "info:"], input=png,
+                                   capture_output=True).stdout.decode()
+            assert pixel.split() == ["20C040", "120", "80"], pixel
+            # Partly off the screen: black there, the screen's part as it is.
+            line = probe.ask("capture -20 -20 100 60", "picture")
+            assert line.split()[1:4] == ["120", "80", "0x0"], line
+            context.shot(session, "capture")
 
 
 class Bus:
@@ -287,22 +289,33 @@ def hotkey_is_grabbed_with_lock_variants(context):
         assert answer.startswith("hotkey failed XGrabKey: BadAccess"), answer
 
 
+def keymap(session):
+    return session.run_out(["xmodmap", "-pke"])
+
+
 @case
 def keyboard_types_characters_and_reads_held_keys(context):
-    with Session() as session:
-        probe = Probe(session, context)
-        target = open_window(session, "Typing target")
-        session.xdotool("windowactivate", "--sync", target.window)
-        text = "aZ9 \u00e9\u20ac\u03c9!"
-        assert probe.ask("type " + text, "typed", 10) == "typed ok"
-        received = ""
-        end = time.monotonic() + 3
-        while len(received) < len(text) and time.monotonic() < end:
-            line = target.lines.expect("key", 0.5)
-            if line:
-                received += line[4:]
-        assert received == text, (received, text)
-        session.xdotool("keydown", "shift")
-        assert probe.ask("held 10", "held") == "held 1"
-        session.xdotool("keyup", "shift")
-        assert probe.ask("held 10", "held") == "held 0"
+    # In each layout the keys of the current group: "z" and "y" swap places
+    # between the US and the German layout; "\u03c9" is in neither and goes
+    # through a spare keycode, mapped for that key and restored after it.
+    for layout in ("us", "de"):
+        with Session() as session:
+            session.run_out(["setxkbmap", "-layout", layout])
+            probe = Probe(session, context)
+            target = open_window(session, "Typing target")
+            session.xdotool("windowactivate", "--sync", target.window)
+            before = keymap(session)
+            text = "azy9 Z\u00e9\u20ac\u03c9!"
+            assert probe.ask("type " + text, "typed", 10) == "typed ok"
+            received = ""
+            end = time.monotonic() + 3
+            while len(received) < len(text) and time.monotonic() < end:
+                line = target.lines.expect("key", 0.5)
+                if line:
+                    received += line[4:]
+            assert received == text, (layout, received, text)
+            assert keymap(session) == before, "the keyboard map was not restored"
+            session.xdotool("keydown", "shift")
+            assert probe.ask("held 10", "held") == "held 1"
+            session.xdotool("keyup", "shift")
+            assert probe.ask("held 10", "held") == "held 0"
