@@ -27,6 +27,8 @@
 
 namespace quelby {
 
+class TrayIcon;
+
 class LinuxTray : public Shell {
  public:
   // `popupMenu` gives the pop-up menu of the window that owns the control
@@ -43,14 +45,12 @@ class LinuxTray : public Shell {
   // How the icon `rec` is shown: "sni", "xembed" or "" when it does not exist.
   std::string iconKind(std::uint32_t hWnd, std::uint32_t uID) const;
 
-  class Icon;
-
  private:
   LinuxX11& x11_;
   const CodePage& codePage_;
   std::function<MenuItem*(std::uint32_t control)> popupMenu_;
   bool taskVisible_ = true;
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<Icon>> icons_;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<TrayIcon>> icons_;
   int nextItem_ = 1;
 };
 
