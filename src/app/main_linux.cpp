@@ -11,9 +11,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/linux_protection.h"
+#include "platform/services.h"
 #include "platform/linux/linux_loop.h"
 #include "shell/app.h"
 
@@ -44,6 +46,21 @@ bool makeFolders(const std::string& folder) {
   return true;
 }
 
+// The names of the services the platform left out, each after a space.
+std::string missingServices(const quelby::Services& s) {
+  std::string missing;
+  const std::pair<const void*, const char*> services[] = {
+      {s.loop, "loop"},         {s.screen, "screen"},       {s.shell, "tray"},
+      {s.ui, "windows"},        {s.desktop, "desktop"},     {s.codePage, "code page"},
+      {s.registry, "registry"}, {s.launcher, "launcher"},   {s.files, "files"},
+      {s.protection, "protection"}, {s.keyboard, "keyboard"}, {s.gdi, "screen capture"},
+      {s.clipboard, "clipboard"}, {s.hotkeys, "hotkeys"},  {s.popupMenus, "pop-up menus"},
+  };
+  for (const auto& [service, name] : services)
+    if (service == nullptr) missing += std::string(" ") + name;
+  return missing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +81,11 @@ int main(int argc, char** argv) {
   }
   try {
     quelby::LinuxPlatform platform;
+    const std::string missing = missingServices(platform.services);
+    if (!missing.empty()) {
+      fail("This build of Quelby lacks services it needs:" + missing);
+      return 1;
+    }
     quelby::App app(platform.services);
     app.start();
     platform.loop().run();

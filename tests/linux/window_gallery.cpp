@@ -1,7 +1,7 @@
 // Opens one of the program's windows on the Linux platform and keeps it open
 // for a while, so its look can be checked on a display (scripts/linux_shots.sh
 // takes the screenshots):
-//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|message [seconds]
+//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|demo|popup|message [seconds]
 // Services of the desktop side that this build does not have yet are
 // stand-ins that do nothing, so every window can be looked at on its own.
 #include <gtk/gtk.h>
@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/linux/linux_loop.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/popup_menu.h"
 #include "platform/shell.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
     if (which == "zoom") app.spotZoom().show();
     if (which == "about") app.aboutBox().show();
     if (which == "help") app.helpBox().show();
+    if (which == "demo") app.mainWindow().form().menu("menuDemo").fireClick();
+    if (which == "popup") {
+      const int chosen = app.services().popupMenus->trackPopupMenu({"Mail & News", "Bank_Log in", "Third"});
+      app.message("Chosen: " + std::to_string(chosen));
+    }
     if (which == "message") app.message("Do you want to save the changes?", MsgButtons::YesNo, 2);
   });
   loop.run();

@@ -105,6 +105,12 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return FALSE;
 }
 
+// The arrow button of a combo box, somewhere among its inner widgets.
+void keepArrowOutOfTabOrder(GtkWidget* child, gpointer) {
+  if (GTK_IS_TOGGLE_BUTTON(child)) gtk_widget_set_can_focus(child, FALSE);
+  else if (GTK_IS_CONTAINER(child)) gtk_container_forall(GTK_CONTAINER(child), &keepArrowOutOfTabOrder, nullptr);
+}
+
 // Underlined labels are links: the hand shows over them.
 void setHandCursor(GtkWidget* widget, gpointer) {
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -199,7 +205,8 @@ GtkWidget* LinuxFormPeer::makeControlWidget(ControlWidget& cw) {
       return cw.inner;
     case ControlKind::PictureButton: {
       cw.inner = gtk_button_new();
-      cw.image = ui_.image(s.image, 32);
+      // The system's icon size: 32 pixels at 96 DPI.
+      cw.image = ui_.image(s.image, ui_.toPixels(480));
       if (cw.image != nullptr) gtk_button_set_image(GTK_BUTTON(cw.inner), gtk_image_new_from_pixbuf(cw.image));
       gtk_button_set_always_show_image(GTK_BUTTON(cw.inner), TRUE);
       return cw.inner;
@@ -245,6 +252,9 @@ GtkWidget* LinuxFormPeer::makeControlWidget(ControlWidget& cw) {
     case ControlKind::ComboBox: {
       GtkWidget* combo = gtk_combo_box_text_new_with_entry();
       cw.inner = combo;
+      // One Tab stop, the text part, as a Windows combo box has: the arrow
+      // button opens the list with the mouse, Alt+Down from the keyboard.
+      gtk_container_forall(GTK_CONTAINER(combo), &keepArrowOutOfTabOrder, nullptr);
       gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo))), 1);
       return combo;
     }
@@ -281,11 +291,8 @@ GtkWidget* LinuxFormPeer::makeControlWidget(ControlWidget& cw) {
       gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), TRUE);
       GtkWidget* area = gtk_drawing_area_new();
       gtk_container_add(GTK_CONTAINER(box), area);
-      if (!s.image.empty()) {
-        // An icon takes the picture's size; a bitmap keeps its own.
-        const bool isIcon = s.image.rfind("icon.", 0) == 0;
-        cw.image = ui_.image(s.image, isIcon ? std::min(ui_.toPixels(s.width), ui_.toPixels(s.height)) : 0);
-      }
+      // Loaded at its own size (an icon: its largest), stretched when drawn.
+      if (!s.image.empty()) cw.image = ui_.image(s.image, 0);
       g_signal_connect(area, "draw", G_CALLBACK(&LinuxFormPeer::onPictureDraw), &cw);
       gtk_widget_add_events(box, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
       cw.inner = area;
@@ -597,9 +604,16 @@ gboolean LinuxFormPeer::onPictureDraw(GtkWidget* widget, cairo_t* cr, gpointer d
   } else {
     gtk_render_background(gtk_widget_get_style_context(gtk_widget_get_toplevel(widget)), cr, 0, 0, w, h);
   }
-  if (cw->image != nullptr) {
-    gdk_cairo_set_source_pixbuf(cr, cw->image, inset, inset);
+  if (cw->image != nullptr && w > 2 * inset && h > 2 * inset) {
+    // Stretched to the picture's client area, as Windows draws it.
+    cairo_save(cr);
+    cairo_translate(cr, inset, inset);
+    cairo_scale(cr, static_cast<double>(w - 2 * inset) / gdk_pixbuf_get_width(cw->image),
+                static_cast<double>(h - 2 * inset) / gdk_pixbuf_get_height(cw->image));
+    gdk_cairo_set_source_pixbuf(cr, cw->image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
+    cairo_restore(cr);
   }
   if (cw->painted != nullptr) {
     // Stretched to the size asked, its top-left corner just inside the border.

@@ -49,10 +49,21 @@ int runPopupMenu(const std::vector<std::string>& items, bool mnemonics) {
                      }, static_cast<MenuRun*>(data)->loop);
                    }),
                    &run);
-  // A menu needs an event to place itself; without one it opens at the pointer.
+  // At the pointer: from the event that asked for the menu where there is
+  // one, else (a hotkey, a posted task) at the pointer's place on the screen.
   GdkEvent* event = gtk_get_current_event();
-  gtk_menu_popup_at_pointer(GTK_MENU(menu), event);
-  if (event != nullptr) gdk_event_free(event);
+  if (event != nullptr) {
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), event);
+    gdk_event_free(event);
+  } else {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkScreen* screen = nullptr;
+    GdkRectangle at{0, 0, 1, 1};
+    gdk_device_get_position(pointer, &screen, &at.x, &at.y);
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_screen_get_root_window(screen), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+  }
   if (gtk_widget_get_visible(menu)) g_main_loop_run(run.loop);
   g_main_loop_unref(run.loop);
   gtk_widget_destroy(menu);
