@@ -95,6 +95,8 @@ def desktop_activates_and_keeps_above_without_focus(context):
         assert probe.ask("activate %#x" % first.window, "ok") == "ok 1"
         assert probe.ask("fg", "fg") == "fg %#x" % first.window
         assert session.active_window() == first.window
+        assert wait_for(lambda: probe.ask("focus %#x" % first.window, "focus") == "focus 1", 2), "no keyboard focus"
+        assert probe.ask("focus %#x" % second.window, "focus") == "focus 0"
         # Kept above: the state says so, and the keyboard stays in First.
         assert probe.ask("above %#x 1" % second.window, "ok") == "ok 1"
         assert wait_for(lambda: "_NET_WM_STATE_ABOVE" in session.window_property(second.window, "_NET_WM_STATE"))

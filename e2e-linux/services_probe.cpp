@@ -8,6 +8,7 @@
 //   activate <id>                 setForegroundWindow: "ok 1" or "ok 0"
 //   above <id> <1|0>              setWindowPos with HWND_TOPMOST / HWND_NOTOPMOST, SWP_NOACTIVATE
 //   kind <id>                     "kind <own> <shell> <visible>"
+//   focus <id>                    "focus 1" when the window has the activation and the keyboard
 //   capture <l> <t> <r> <b>       the zoom's capture to the clipboard, read back: "picture <w> <h> <rgb at 0,0>"
 //   tray <add|tip|delete>         the tray icon: "tray <result> <kind>"
 //   hotkey                        registers Ctrl+Shift+F11: "hotkey ok" or "hotkey failed <reason>"
@@ -174,6 +175,10 @@ struct Probe {
       in >> std::hex >> w;
       say("kind " + std::to_string(desktop.isOwnWindow(w)) + " " + std::to_string(desktop.isShellWindow(w)) + " " +
           std::to_string(desktop.isWindowVisible(w)));
+    } else if (command == "focus") {
+      Handle w = 0;
+      in >> std::hex >> w;
+      say(std::string("focus ") + (desktop.hasKeyboardFocus(w) ? "1" : "0"));
     } else if (command == "capture") {
       int l = 0, t = 0, r = 0, b = 0;
       in >> l >> t >> r >> b;

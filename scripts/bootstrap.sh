@@ -24,7 +24,7 @@ PACKAGES=(
   openbox dbus gnome-keyring
   # The Linux end-to-end suite's desktop: input, clipboard, XEmbed tray, a
   # session bus for its own watcher, the Python GTK bindings of its watcher
-  # and windows, xprop and xwininfo; the capture's MIT-SHM.
+  # and windows, xprop and xwininfo; the capture's MIT-SHM and Composite.
   xclip trayer dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 x11-utils xauth libxext-dev libxcomposite-dev
 )
 
