@@ -265,3 +265,22 @@ def program_notes_add_a_note_and_pop_up_without_focus(context):
         assert target.lines.expect("key k", 3), target.lines.seen[-5:]
         context.shot(session, "program-notes-view")
         program.close()
+
+
+@case
+def program_tray_context_menu_is_the_programs_menu(context):
+    # A host that shows no menu of its own asks for it with ContextMenu: the
+    # program pops up its tray menu at the pointer; its access key x is Exit.
+    with Session(watcher="host") as session:
+        program = Program(session, context)
+        bus = Bus(session)
+        service = sni_service(session, bus)
+        assert program.window(MAIN_TITLE)
+        session.xdotool("mousemove", "--sync", 400, 300)
+        bus.call(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem.ContextMenu", "(ii)", 400, 300)
+        time.sleep(0.5)
+        context.shot(session, "program-context-menu")
+        session.xdotool("key", "x")
+        assert program.ended(), "Exit from the pop-up menu did not end the program"
+        bus.close()
+        program.close()
