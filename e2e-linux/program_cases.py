@@ -141,7 +141,9 @@ def program_xembed_icon_double_click_and_menu(context):
 
 
 @case
-def program_launcher_opens_password_and_zoom(context):
+def program_launcher_button_opens_its_tool(context):
+    # The Password button opens the password window and hides the launcher
+    # (the Zoom button has the zoom's own case, Navigation the notes').
     with Session(watcher="host") as session:
         program = Program(session, context)
         main = program.window(MAIN_TITLE)
