@@ -129,8 +129,8 @@ def program_xembed_icon_double_click_and_menu(context):
         session.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
         session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         assert wait_for(lambda: program.mapped(main), 3), "the double click did not show the main window"
-        # The right button pops up the program's menu; its access key x is Exit.
-        session.xdotool("mousemove", "--sync", x + width // 2, y + height // 2)
+        # The right button (the pointer is still over the icon) pops up the
+        # program's menu; its access key x is Exit.
         session.xdotool("click", "3")
         time.sleep(0.5)
         context.shot(session, "program-xembed-menu")
