@@ -1,17 +1,22 @@
 // The list files move between Windows and Linux byte for byte: the notes'
 // file the Linux program writes holds the Windows-1252 bytes the Windows
 // program writes, and the program reads such a file back as the same texts.
-// tests/fixtures/linux/navilist.dat is the file of the notes below.
+// tests/fixtures/linux/navilist.dat is the file of the notes below, and
+// tests/fixtures/linux/palist.dat that of the entries below.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/linux/linux_codepage.h"
 #include "platform/linux/linux_files.h"
+#include "platform/linux/linux_protection.h"
 #include "store/notes_store.h"
+#include "store/password_entry.h"
+#include "store/password_store.h"
 
 using namespace quelby;
 
@@ -48,7 +53,15 @@ class InTempFolder {
   std::string path_, before_;
 };
 
-std::string fixture() { return contentOf(std::string(QUELBY_SOURCE_DIR) + "/tests/fixtures/linux/navilist.dat"); }
+std::string fixture(const char* name = "navilist.dat") {
+  return contentOf(std::string(QUELBY_SOURCE_DIR) + "/tests/fixtures/linux/" + name);
+}
+
+// Two entries without passwords: names, log-ins and terminators only.
+const std::array<std::array<const char*, 4>, 2> kEntries = {{
+    {"Caf\xC3\xA9 Bank", "jos\xC3\xA9", "Tab", "Enter"},
+    {"M\xC3\xBCller \xE2\x82\xAC", "ann\xE2\x80\x94" "b", "Enter", "Tab"},
+}};
 
 }  // namespace
 
@@ -85,4 +98,34 @@ TEST(LinuxListFiles, AWindowsNotesFileReadsAsTheSameTextsAndIsKeptByteForByte) {
   ASSERT_TRUE(store.save(kNotes).ok);
   EXPECT_EQ(store.notes(), kNotes);
   EXPECT_EQ(contentOf(NotesStore::kDataFile), fixture());
+}
+
+TEST(LinuxListFiles, ThePasswordListHoldsTheWindowsBytesBothWays) {
+  const std::string expected = fixture("palist.dat");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(expected.find("Caf\xE9 Bank"), std::string::npos);
+  EXPECT_NE(expected.find("M\xFCller \x80"), std::string::npos);
+  EXPECT_NE(expected.find("ann\x97" "b"), std::string::npos);
+  InTempFolder scratch;
+  LinuxFiles files;
+  LinuxCodePage codePage;
+  LinuxProtection protection(false);
+  {
+    PasswordStore store(files, codePage, protection);
+    ASSERT_TRUE(store.load().ok);
+    for (int row = 1; row <= 2; ++row)
+      for (int column = 1; column <= 4; ++column)
+        store.working().cell(row, column) = kEntries[row - 1][column - 1];
+    const StoreResult saved = store.save();
+    ASSERT_TRUE(saved.ok) << saved.message;
+    EXPECT_EQ(contentOf(PasswordStore::kDataFile), expected);
+  }
+  std::ofstream(PasswordStore::kDataFile, std::ios::binary) << expected;
+  PasswordStore store(files, codePage, protection);
+  ASSERT_TRUE(store.load().ok);
+  for (int row = 1; row <= 2; ++row)
+    for (int column = 1; column <= 4; ++column)
+      EXPECT_EQ(store.working().cell(row, column), kEntries[row - 1][column - 1]) << row << "," << column;
+  ASSERT_TRUE(store.save().ok);
+  EXPECT_EQ(contentOf(PasswordStore::kDataFile), expected);
 }

@@ -1,7 +1,7 @@
 // Opens one of the program's windows on the Linux platform and keeps it open
 // for a while, so its look can be checked on a display (scripts/linux_shots.sh
 // takes the screenshots):
-//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|demo|popup|message [seconds]
+//   quelby_window_gallery main|password|setup|notes-browse|notes-add|zoom|about|help|demo|popup|tray-menu|message [seconds]
 // Services of the desktop side that this build does not have yet are
 // stand-ins that do nothing, so every window can be looked at on its own.
 #include <gtk/gtk.h>
@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/linux/linux_loop.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_x11.h"
 #include "platform/popup_menu.h"
 #include "platform/shell.h"
 #include "shell/app.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   app.start();
   LinuxLoop& loop = platform.loop();
   auto timer = loop.createTimer(static_cast<int>(seconds * 1000), true, [&loop] { loop.quit(); });
-  loop.post([&app, which] {
+  loop.post([&app, &platform, which] {
     if (which == "password") app.passwordWindow().show();
     if (which == "setup") {
       app.passwordWindow().show();
@@ -137,6 +138,12 @@ int main(int argc, char** argv) {
     if (which == "popup") {
       const int chosen = app.services().popupMenus->trackPopupMenu({"Mail & News", "Bank_Log in", "Third"});
       app.message("Chosen: " + std::to_string(chosen));
+    }
+    if (which == "tray-menu") {
+      // The tray's right click, as the tray delivers it: the callback message
+      // to the notifier picture, the mouse message in the low word.
+      Form& f = app.mainWindow().form();
+      platform.x11().sendWindowMessage(f.controlHandle("picNotifier"), kWmMouseMove, 0, kWmRButtonUp);
     }
     if (which == "message") app.message("Do you want to save the changes?", MsgButtons::YesNo, 2);
   });

@@ -163,6 +163,7 @@ void LinuxFormPeer::show() {
       gtk_window_present(window);
     }
   } else if (form_.layout().noActivate) {
+    gdk_x11_window_set_user_time(gtk_widget_get_window(window_), 0);
     gtk_widget_show(window_);
   } else {
     gtk_window_present(window);
@@ -204,6 +205,9 @@ void LinuxFormPeer::setState(WindowState wanted, bool activate) {
     gtk_window_iconify(GTK_WINDOW(window_));
     iconified_ = true;
   } else {
+    // A user time of 0 asks the window manager not to give the restored
+    // window the focus (EWMH _NET_WM_USER_TIME).
+    if (!activate) gdk_x11_window_set_user_time(gtk_widget_get_window(window_), 0);
     gtk_window_deiconify(GTK_WINDOW(window_));
     iconified_ = false;
     if (activate) gtk_window_present(GTK_WINDOW(window_));

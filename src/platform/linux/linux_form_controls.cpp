@@ -134,6 +134,11 @@ void LinuxFormPeer::listControls() {
 
 void LinuxFormPeer::createControls() {
   if (destroyed_) return;
+  // Labels first: they lie beneath the other controls, as drawn text does,
+  // so a label that reaches under a box or a button never covers it or
+  // takes its clicks. (Frames come before what they hold, whatever the order.)
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i]->control->kind() == ControlKind::Label) createControl(i);
   for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
   setFocusChains();
 }
@@ -183,6 +188,9 @@ void LinuxFormPeer::createControl(std::size_t position) {
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(cw.inner), c.recordedChecked() ? TRUE : FALSE);
     if (!c.tooltip().empty()) gtk_widget_set_tooltip_text(widget, c.tooltip().c_str());
   }
+  // A button that shows only a picture is named for screen readers by its tooltip.
+  if (s.kind == ControlKind::PictureButton && !c.tooltip().empty())
+    atk_object_set_name(gtk_widget_get_accessible(widget), c.tooltip().c_str());
   gtk_widget_show_all(widget);
   if (!c.visible()) gtk_widget_hide(widget);
   gtk_widget_set_sensitive(widget, c.enabled() ? TRUE : FALSE);
@@ -517,6 +525,8 @@ void LinuxFormPeer::controlChanged(Control& control, Prop prop) {
       break;
     case Prop::Tooltip:
       gtk_widget_set_tooltip_text(cw->outer, control.tooltip().empty() ? nullptr : control.tooltip().c_str());
+      if (control.kind() == ControlKind::PictureButton)
+        atk_object_set_name(gtk_widget_get_accessible(cw->outer), control.tooltip().c_str());
       break;
   }
 }

@@ -4,18 +4,18 @@
 
 namespace quelby {
 
-LinuxX11::LinuxX11(Display* display)
+LinuxX11::LinuxX11(::Display* display)
     : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, DefaultScreen(display))) {}
 
-Atom LinuxX11::atom(const std::string& name) {
+::Atom LinuxX11::atom(const std::string& name) {
   auto found = atoms_.find(name);
   if (found != atoms_.end()) return found->second;
-  Atom value = XInternAtom(display_, name.c_str(), False);
+  ::Atom value = XInternAtom(display_, name.c_str(), False);
   atoms_.emplace(name, value);
   return value;
 }
 
-std::string LinuxX11::atomName(Atom atom) {
+std::string LinuxX11::atomName(::Atom atom) {
   if (atom == None) return {};
   X11ErrorTrap trap(display_);
   char* name = XGetAtomName(display_, atom);
@@ -36,7 +36,7 @@ namespace {
 X11ErrorTrap* currentTrap = nullptr;
 }
 
-X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display), previousTrap_(currentTrap) {
+X11ErrorTrap::X11ErrorTrap(::Display* display) : display_(display), previousTrap_(currentTrap) {
   // Requests made before the trap report to the handler that was in place.
   XSync(display_, False);
   previousHandler_ = XSetErrorHandler(&X11ErrorTrap::onError);
@@ -49,7 +49,7 @@ X11ErrorTrap::~X11ErrorTrap() {
   XSetErrorHandler(previousHandler_);
 }
 
-int X11ErrorTrap::onError(Display*, XErrorEvent* event) {
+int X11ErrorTrap::onError(::Display*, XErrorEvent* event) {
   if (currentTrap != nullptr && currentTrap->errorCode_ == 0) currentTrap->errorCode_ = event->error_code;
   return 0;
 }
@@ -64,9 +64,9 @@ int X11ErrorTrap::errorCode() {
   return errorCode_;
 }
 
-bool readX11Property(LinuxX11& x11, Window window, Atom property, X11Property& out) {
+bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out) {
   X11ErrorTrap trap(x11.display());
-  Atom type = None;
+  ::Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;

@@ -1,5 +1,8 @@
 // The program's one X connection, shared by every Linux service.
 //
+// Xlib's types are written ::Window, ::Atom and ::Display here: inside
+// namespace quelby, plain Window names the program's window class.
+//
 // The connection is the toolkit's own (GDK's Xlib Display*), so windows the
 // toolkit makes and the properties the services read and write travel on the
 // same stream, in order. The services never close it.
@@ -38,22 +41,22 @@ using WindowMessageSink =
 class LinuxX11 {
  public:
   // Wraps an open connection; the caller keeps owning it.
-  explicit LinuxX11(Display* display);
+  explicit LinuxX11(::Display* display);
   LinuxX11(const LinuxX11&) = delete;
   LinuxX11& operator=(const LinuxX11&) = delete;
 
-  Display* display() const { return display_; }
+  ::Display* display() const { return display_; }
   int screen() const { return screen_; }
-  Window root() const { return root_; }
+  ::Window root() const { return root_; }
 
   // The atom of `name`, interned once and then taken from a cache.
-  Atom atom(const std::string& name);
+  ::Atom atom(const std::string& name);
   // The name of `atom`, or empty for None or an unknown atom.
-  std::string atomName(Atom atom);
+  std::string atomName(::Atom atom);
 
   // A window handle of the platform interfaces and the X window it names.
-  static Handle handleOf(Window window) { return static_cast<Handle>(window); }
-  static Window windowOf(Handle handle) { return static_cast<Window>(handle); }
+  static Handle handleOf(::Window window) { return static_cast<Handle>(window); }
+  static ::Window windowOf(Handle handle) { return static_cast<::Window>(handle); }
 
   // Sends what is queued and waits until the server has handled it.
   void sync() const;
@@ -78,10 +81,10 @@ class LinuxX11 {
   }
 
  private:
-  Display* display_;
+  ::Display* display_;
   int screen_;
-  Window root_;
-  std::map<std::string, Atom> atoms_;
+  ::Window root_;
+  std::map<std::string, ::Atom> atoms_;
   std::map<std::uint32_t, LinuxIconImage> icons_;
   WindowMessageSink sink_;
   PictureSource pictures_;
@@ -92,7 +95,7 @@ class LinuxX11 {
 // of them failed; the error code is in errorCode(). Traps nest.
 class X11ErrorTrap {
  public:
-  explicit X11ErrorTrap(Display* display);
+  explicit X11ErrorTrap(::Display* display);
   ~X11ErrorTrap();
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
@@ -101,10 +104,10 @@ class X11ErrorTrap {
   int errorCode();
 
  private:
-  static int onError(Display* display, XErrorEvent* event);
+  static int onError(::Display* display, XErrorEvent* event);
 
-  Display* display_;
-  int (*previousHandler_)(Display*, XErrorEvent*);
+  ::Display* display_;
+  int (*previousHandler_)(::Display*, XErrorEvent*);
   X11ErrorTrap* previousTrap_;
   int errorCode_ = 0;
   bool synced_ = false;
@@ -114,11 +117,11 @@ class X11ErrorTrap {
 // 16 or 32) and the items, 32-bit items widened to long as Xlib gives them.
 // False when the window has no such property (or no longer exists).
 struct X11Property {
-  Atom type = None;
+  ::Atom type = None;
   int format = 0;
   unsigned long count = 0;
   std::string bytes;  // count items of format/8 bytes each (32: sizeof(long) each)
 };
-bool readX11Property(LinuxX11& x11, Window window, Atom property, X11Property& out);
+bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out);
 
 }  // namespace quelby
