@@ -2,7 +2,7 @@
 # Every source in src/platform/linux joins the platform library.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUELBY_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
-pkg_check_modules(QUELBY_X11 REQUIRED IMPORTED_TARGET x11 xtst)
+pkg_check_modules(QUELBY_X11 REQUIRED IMPORTED_TARGET x11 xtst xext xcomposite)
 pkg_check_modules(QUELBY_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(OpenSSL REQUIRED)
 
@@ -78,4 +78,8 @@ if(QUELBY_XVFB_RUN AND QUELBY_OPENBOX)
   add_test(NAME LinuxForms.OnAVirtualDisplay
            COMMAND ${QUELBY_XVFB_RUN} -a -s "-screen 0 1280x800x24"
                    ${CMAKE_SOURCE_DIR}/tests/linux/display/run_with_wm.sh $<TARGET_FILE:quelby_linux_display_tests>)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/e2e-linux/CMakeLists.txt)
+  add_subdirectory(e2e-linux)
 endif()

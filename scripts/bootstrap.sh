@@ -21,7 +21,11 @@ PACKAGES=(
   libssl-dev
   python3
   pkg-config libgtk-3-dev libx11-dev libxtst-dev libsecret-1-dev dpkg-dev
-  desktop-file-utils openbox dbus gnome-keyring x11-utils
+  desktop-file-utils openbox dbus gnome-keyring
+  # The Linux end-to-end suite's desktop: input, clipboard, XEmbed tray, a
+  # session bus for its own watcher, the Python GTK bindings of its watcher
+  # and windows, xprop and xwininfo; the capture's MIT-SHM and Composite.
+  xclip trayer dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 x11-utils xauth libxext-dev libxcomposite-dev
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clipboard.h"
 #include "platform/linux/linux_codepage.h"
+#include "platform/linux/linux_form_registry.h"
 #include "platform/linux/linux_files.h"
 #include "platform/linux/linux_launcher.h"
 #include "platform/linux/linux_loop.h"
@@ -14,6 +16,14 @@
 #include "platform/linux/linux_screen.h"
 #include "platform/linux/linux_ui.h"
 #include "platform/linux/linux_x11.h"
+// The desktop side's headers bring Xlib's macros (None, Status): after the
+// program's headers, whose names they would hide.
+#include "platform/linux/linux_clipboard.h"
+#include "platform/linux/linux_desktop.h"
+#include "platform/linux/linux_gdi.h"
+#include "platform/linux/linux_hotkeys.h"
+#include "platform/linux/linux_keyboard.h"
+#include "platform/linux/linux_tray.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -71,9 +81,39 @@ LinuxPlatform::LinuxPlatform() {
   services.protection = protection_.get();
   services.files = files_.get();
   services.popupMenus = popupMenus_.get();
-  // ---- the desktop side: LinuxTray (shell), LinuxDesktop, LinuxGdi,
-  // LinuxClipboard, LinuxKeyboard and LinuxHotkeys, each made from *x11_,
-  // register here ----
+  // The desktop side. The forms go through the registry, so the tray finds
+  // the pop-up menu of the form that owns its message sink.
+  forms_ = std::make_unique<FormRegistry>(*ui_);
+  desktop_ = std::make_unique<LinuxDesktop>(*x11_, *codePage_);
+  desktop_->isProgramWindow = [this](Handle window) { return forms_->formOf(window) != nullptr; };
+  gdi_ = std::make_unique<LinuxGdi>(*x11_);
+  // A window that never takes the activation only shows what lies around
+  // the pointer (the zoom): it stays out of the capture it shows.
+  gdi_->keptOutOfCapture = [this] {
+    return forms_->windowsOf([](const Form& form) { return form.layout().noActivate; });
+  };
+  clipboard_ = std::make_unique<LinuxClipboard>(*gdi_);
+  tray_ = std::make_unique<LinuxTray>(*x11_, *codePage_,
+                                      [this](std::uint32_t control) { return forms_->popupMenuOf(control); });
+  keyboard_ = std::make_unique<LinuxKeyboard>(*x11_);
+  hotkeys_ = std::make_unique<LinuxHotkeys>(*x11_);
+  // A picture the forms paint is a bitmap of the capture or the clipboard.
+  x11_->setPictureSource([this](unsigned format, Handle picture, LinuxIconImage& pixels) {
+    const Bitmap* bitmap = format == kCfBitmap ? gdi_->bitmap(picture) : nullptr;
+    if (!bitmap) return false;
+    pixels.width = bitmap->width;
+    pixels.height = bitmap->height;
+    pixels.argb.clear();
+    for (std::uint32_t rgb : bitmap->pixels) pixels.argb.push_back(0xFF000000u | rgb);
+    return true;
+  });
+  services.ui = forms_.get();
+  services.desktop = desktop_.get();
+  services.gdi = gdi_.get();
+  services.clipboard = clipboard_.get();
+  services.shell = tray_.get();
+  services.keyboard = keyboard_.get();
+  services.hotkeys = hotkeys_.get();
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

@@ -19,6 +19,13 @@ class LinuxLauncher;
 class LinuxProtection;
 class LinuxFiles;
 class LinuxPopupMenus;
+class FormRegistry;
+class LinuxDesktop;
+class LinuxGdi;
+class LinuxClipboard;
+class LinuxTray;
+class LinuxKeyboard;
+class LinuxHotkeys;
 
 class LinuxPlatform {
  public:
@@ -50,6 +57,14 @@ class LinuxPlatform {
   std::unique_ptr<LinuxProtection> protection_;
   std::unique_ptr<LinuxFiles> files_;
   std::unique_ptr<LinuxPopupMenus> popupMenus_;
+  // The desktop side.
+  std::unique_ptr<FormRegistry> forms_;
+  std::unique_ptr<LinuxDesktop> desktop_;
+  std::unique_ptr<LinuxGdi> gdi_;
+  std::unique_ptr<LinuxClipboard> clipboard_;
+  std::unique_ptr<LinuxTray> tray_;
+  std::unique_ptr<LinuxKeyboard> keyboard_;
+  std::unique_ptr<LinuxHotkeys> hotkeys_;
 };
 
 }  // namespace quelby
