@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "driver/failure.h"
 #include "driver/wait.h"
@@ -13,13 +15,55 @@ namespace quelby::e2e {
 
 namespace {
 
-// The clipboard open for this process (no owner window) while this lives;
-// another process may hold it for a while (more than two seconds was seen on
-// a busy two-core machine, after the password box probes), so opening is
-// retried.
+// "window 0x1234 (class "X", title "Y") of thread 5, process 6 (C:\\...\\a.exe)"
+// for `window`, or "no window" for 0.
+std::string describeWindow(HWND window) {
+  if (!window) return "no window";
+  wchar_t className[128] = {}, title[128] = {};
+  ::GetClassNameW(window, className, 128);
+  // The title as stored, without a message that a busy holder would keep waiting.
+  ::InternalGetWindowText(window, title, 128);
+  DWORD pid = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(window, &pid);
+  std::string image = "image unknown";
+  if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (::QueryFullProcessImageNameW(process, 0, path, &size)) image = narrow(path);
+    ::CloseHandle(process);
+  }
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+  return std::string("window ") + handle + " (class \"" + narrow(className) + "\", title \"" + narrow(title) + "\") of thread " +
+         std::to_string(thread) + ", process " + std::to_string(pid) + (pid == ::GetCurrentProcessId() ? " (this one)" : "") + " (" +
+         image + ")";
+}
+
+// Who holds the clipboard open now (GetOpenClipboardWindow) and who owns its
+// contents (GetClipboardOwner).
+std::string clipboardHolder() {
+  return "open by " + describeWindow(::GetOpenClipboardWindow()) + "; contents owned by " + describeWindow(::GetClipboardOwner());
+}
+
+// The clipboard open for this process (no owner window) while this lives.
+// Another process may hold it for a moment, so opening is retried; every
+// hold seen is reported with its holder, and a hold that outlasts the wait
+// fails the step naming it.
 class HeldClipboard {
  public:
-  HeldClipboard() { waitFor("the clipboard to open", [this] { return session_.open(0); }, 10.0); }
+  HeldClipboard() {
+    if (session_.open(0)) return;
+    const double start = now();
+    std::printf("[ clipboard ] cannot open the clipboard: %s\n", clipboardHolder().c_str());
+    std::fflush(stdout);
+    try {
+      waitFor("the clipboard to open", [this] { return session_.open(0); }, 10.0);
+    } catch (const Failure& failure) {
+      fail(std::string(failure.what()) + "; it is held " + clipboardHolder());
+    }
+    std::printf("[ clipboard ] opened it after %s s\n", formatSeconds(now() - start).c_str());
+    std::fflush(stdout);
+  }
 
  private:
   win32::Win32Clipboard clipboard_;
