@@ -1,7 +1,12 @@
 // The driver's own checks, in the test process: the target window records
 // typed keys, the layouts give the IDs the Win32 layer assigns, waits time
-// out with a clear message, files and the clipboard round-trip.
+// out with a clear message, files and the clipboard round-trip, a held
+// clipboard is traced to its holder.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <thread>
 
 #include "driver/config.h"
 #include "driver/files.h"
@@ -91,6 +96,38 @@ TEST(DriverE2E, FilesAndClipboardRoundTrip) {
   EXPECT_NE(before, clipboardSequence());
   EXPECT_EQ("Quelby \xE2\x82\xAC", clipboardText().value_or(""));
   EXPECT_FALSE(clipboardBitmapSize().has_value());
+}
+
+TEST(DriverE2E, AHeldClipboardIsTracedToItsWindowThreadAndProcess) {
+  // Another thread holds the clipboard open with a window of its own, as
+  // another program would.
+  HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr), release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD holderThread = 0;
+  std::thread holder([&] {
+    HWND window = ::CreateWindowW(L"STATIC", L"clipboard holder", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    holderThread = ::GetCurrentThreadId();
+    if (window && ::OpenClipboard(window)) {
+      ::SetEvent(opened);
+      ::WaitForSingleObject(release, 10000);
+      ::CloseClipboard();
+    } else {
+      ::SetEvent(opened);
+    }
+    if (window) ::DestroyWindow(window);
+  });
+  ::WaitForSingleObject(opened, 10000);
+  const std::string held = clipboardHolder();
+  ::SetEvent(release);
+  holder.join();
+  ::CloseHandle(opened);
+  ::CloseHandle(release);
+  EXPECT_NE(held.find("open by window 0x"), std::string::npos) << held;
+  EXPECT_NE(held.find("(class \"Static\", title \"clipboard holder\") of thread " + std::to_string(holderThread) + ", process " +
+                      std::to_string(::GetCurrentProcessId()) + " (this one)"),
+            std::string::npos)
+      << held;
+  EXPECT_NE(held.find("quelby_e2e.exe)"), std::string::npos) << held;
+  EXPECT_EQ(clipboardHolder().rfind("open by no window", 0), 0u) << "released: " << clipboardHolder();
 }
 
 TEST(DriverE2E, CountsOwnGdiObjects) {

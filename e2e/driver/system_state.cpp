@@ -16,9 +16,9 @@ namespace quelby::e2e {
 namespace {
 
 // "window 0x1234 (class "X", title "Y") of thread 5, process 6 (C:\\...\\a.exe)"
-// for `window`, or "no window" for 0.
-std::string describeWindow(HWND window) {
-  if (!window) return "no window";
+// for `window`, or `none` for 0.
+std::string describeWindow(HWND window, const char* none) {
+  if (!window) return none;
   wchar_t className[128] = {}, title[128] = {};
   ::GetClassNameW(window, className, 128);
   // The title as stored, without a message that a busy holder would keep waiting.
@@ -37,12 +37,6 @@ std::string describeWindow(HWND window) {
   return std::string("window ") + handle + " (class \"" + narrow(className) + "\", title \"" + narrow(title) + "\") of thread " +
          std::to_string(thread) + ", process " + std::to_string(pid) + (pid == ::GetCurrentProcessId() ? " (this one)" : "") + " (" +
          image + ")";
-}
-
-// Who holds the clipboard open now (GetOpenClipboardWindow) and who owns its
-// contents (GetClipboardOwner).
-std::string clipboardHolder() {
-  return "open by " + describeWindow(::GetOpenClipboardWindow()) + "; contents owned by " + describeWindow(::GetClipboardOwner());
 }
 
 // The clipboard open for this process (no owner window) while this lives.
@@ -71,6 +65,11 @@ class HeldClipboard {
 };
 
 }  // namespace
+
+std::string clipboardHolder() {
+  return "open by " + describeWindow(::GetOpenClipboardWindow(), "no window (opened without one, or no longer open)") +
+         "; contents owned by " + describeWindow(::GetClipboardOwner(), "no window");
+}
 
 std::vector<unsigned> clipboardFormats() {
   HeldClipboard held;
