@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,6 +41,36 @@ std::string describeWindow(HWND window, const char* none) {
          image + ")";
 }
 
+// "explorer.exe 68, quelby.exe 412, ..." for every running process but this
+// one: with no window to name, the holder is among them.
+std::string otherProcesses() {
+  std::string list;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return "unknown";
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == ::GetCurrentProcessId()) continue;
+    list += (list.empty() ? "" : ", ") + narrow(entry.szExeFile) + " " + std::to_string(entry.th32ProcessID);
+  }
+  ::CloseHandle(snapshot);
+  return list;
+}
+
+// Whether this process's window station handle, through which every process
+// reaches the clipboard, still names a window station: when the handle is
+// closed, opening the clipboard fails with ERROR_INVALID_HANDLE though nobody
+// holds it.
+std::string windowStationState() {
+  HWINSTA station = ::GetProcessWindowStation();
+  wchar_t name[64] = {};
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(station)));
+  if (station && ::GetUserObjectInformationW(station, UOI_NAME, name, sizeof name, nullptr))
+    return std::string("window station ") + handle + " \"" + narrow(name) + "\"";
+  return std::string("window station handle ") + handle + " no longer valid (" + lastError("GetUserObjectInformation") + ")";
+}
+
 // The clipboard open for this process (no owner window) while this lives.
 // Another process may hold it for a moment, so opening is retried; every
 // hold seen is reported with its holder, and a hold that outlasts the wait
@@ -47,8 +79,9 @@ class HeldClipboard {
  public:
   HeldClipboard() {
     if (session_.open(0)) return;
+    const DWORD error = ::GetLastError();
     const double start = now();
-    std::printf("[ clipboard ] cannot open the clipboard: %s\n", clipboardHolder().c_str());
+    std::printf("[ clipboard ] cannot open the clipboard (error %lu): %s\n", static_cast<unsigned long>(error), clipboardHolder().c_str());
     std::fflush(stdout);
     try {
       waitFor("the clipboard to open", [this] { return session_.open(0); }, 10.0);
@@ -67,8 +100,9 @@ class HeldClipboard {
 }  // namespace
 
 std::string clipboardHolder() {
-  return "open by " + describeWindow(::GetOpenClipboardWindow(), "no window (opened without one, or no longer open)") +
-         "; contents owned by " + describeWindow(::GetClipboardOwner(), "no window");
+  HWND open = ::GetOpenClipboardWindow();
+  return windowStationState() + "; open by " + describeWindow(open, "no window (opened without one, or no longer open)") + "; contents owned by " +
+         describeWindow(::GetClipboardOwner(), "no window") + (open ? "" : "; other processes: " + otherProcesses());
 }
 
 std::vector<unsigned> clipboardFormats() {
