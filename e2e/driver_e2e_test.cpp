@@ -127,7 +127,7 @@ TEST(DriverE2E, AHeldClipboardIsTracedToItsWindowThreadAndProcess) {
             std::string::npos)
       << held;
   EXPECT_NE(held.find("quelby_e2e.exe)"), std::string::npos) << held;
-  EXPECT_EQ(clipboardHolder().rfind("open by no window", 0), 0u) << "released: " << clipboardHolder();
+  EXPECT_NE(clipboardHolder().find("; open by no window"), std::string::npos) << "released: " << clipboardHolder();
 }
 
 TEST(DriverE2E, CountsOwnGdiObjects) {
