@@ -68,6 +68,18 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
+# The forms on a real X display: a virtual one from xvfb-run, with openbox.
+file(GLOB QUELBY_LINUX_DISPLAY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/linux/display/*_test.cpp)
+add_executable(quelby_linux_display_tests ${QUELBY_LINUX_DISPLAY_TEST_SOURCES})
+target_link_libraries(quelby_linux_display_tests PRIVATE quelby_linux GTest::gtest)
+find_program(QUELBY_XVFB_RUN xvfb-run)
+find_program(QUELBY_OPENBOX openbox)
+if(QUELBY_XVFB_RUN AND QUELBY_OPENBOX)
+  add_test(NAME LinuxForms.OnAVirtualDisplay
+           COMMAND ${QUELBY_XVFB_RUN} -a -s "-screen 0 1280x800x24"
+                   ${CMAKE_SOURCE_DIR}/tests/linux/display/run_with_wm.sh $<TARGET_FILE:quelby_linux_display_tests>)
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/e2e-linux/CMakeLists.txt)
   add_subdirectory(e2e-linux)
 endif()

@@ -315,6 +315,11 @@ Handle LinuxFormPeer::controlHandle(const Control& control) const {
 
 std::uint32_t LinuxFormPeer::iconHandle() const { return icon_; }
 
+GtkWidget* LinuxFormPeer::widgetOf(const Control& control) const {
+  ControlWidget* cw = byControl(control);
+  return cw == nullptr ? nullptr : cw->inner != nullptr ? cw->inner : cw->outer;
+}
+
 bool LinuxFormPeer::takeMessage(Handle window, std::uint32_t message, std::uint64_t, std::int64_t lParam) {
   if (destroyed_) return false;
   for (auto& cw : controls_) {

@@ -50,6 +50,11 @@ class LinuxFormPeer : public FormPeer {
                     float heightTwips) override;
   void destroy() override;
 
+  // The widget that holds the control's value (the entry, the check box,
+  // ...), or null: for tests that act on the widgets as the user does.
+  GtkWidget* widgetOf(const Control& control) const;
+  GtkWidget* window() const { return window_; }
+
   // A window message for this form's window or one of its controls: the
   // mouse messages reach the control as its mouse events. False when the
   // window is not this form's.
