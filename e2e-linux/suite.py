@@ -34,6 +34,7 @@ def main():
     parser.add_argument("--only", nargs="*")
     args = parser.parse_args()
     import services_cases  # noqa: F401  (registers its cases)
+    import typing_cases  # noqa: F401
     if os.path.exists(os.path.join(args.build_dir, "quelby")):
         import program_cases  # noqa: F401
     else:
