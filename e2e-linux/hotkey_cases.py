@@ -1,6 +1,7 @@
 """Cases of the program's hotkey on X11: Ctrl+Shift+F11 pressed with real keys
 in a recording window (test_window.py) types the entry whose name occurs in
 its title, offers a menu when several do and says so when none does."""
+import time
 from desktop_session import wait_for
 from desktop_session import Session
 from program_cases import MAIN_TITLE, Program
@@ -56,7 +57,10 @@ def hotkey_types_one_choice_of_several_or_says_none_matches(context):
         press_hotkey(session, mail)
         seen = presses(mail, timeout=8)
         assert typed_text(seen) == "me@example.org\t" + PASSWORD + "\r", typed_text(seen)
-        # Two match: a menu at the pointer; the second item is typed.
+        # Two match: a menu at the pointer; the second item is typed. A press
+        # while a sequence still runs does nothing: the next comes a moment
+        # after the last key, as a user's would.
+        time.sleep(0.5)
         press_hotkey(session, editor)
         assert wait_for(lambda: program_windows(session, program) - before, 3), "no menu opened"
         session.xdotool("key", "Down", "Down", "Return")
