@@ -83,3 +83,7 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/e2e-linux/CMakeLists.txt)
   add_subdirectory(e2e-linux)
 endif()
+
+# The Linux typist against its floor (bench/linux_typing.sh runs it).
+add_executable(quelby_linux_typing_bench ${CMAKE_SOURCE_DIR}/bench/linux_typing_bench.cpp)
+target_link_libraries(quelby_linux_typing_bench PRIVATE quelby_linux)

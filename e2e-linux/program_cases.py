@@ -17,9 +17,13 @@ MAIN_CLIENT_HEIGHT = 3660 // TPP
 
 
 class Program:
-    def __init__(self, session, context):
+    def __init__(self, session, context, files=None):
+        """files: {name: bytes} put into the data folder before the start."""
         self.session = session
         self.data = tempfile.mkdtemp(prefix="quelby-e2e-")
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.data, name), "wb") as stream:
+                stream.write(data)
         session.env["QUELBY_DATA_DIR"] = self.data
         session.env["QUELBY_NO_KEYRING"] = "1"
         self.process = session.start([context.binary("quelby")])

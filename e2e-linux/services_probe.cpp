@@ -14,6 +14,8 @@
 //   hotkey                        registers Ctrl+Shift+F11: "hotkey ok" or "hotkey failed <reason>"
 //   type <text>                   types the text: "typed ok" or "typed failed <reason>"
 //   held <vk>                     "held 1" while the virtual key is down
+//   guarded <id> <text>           the program's typist types the text and an Enter into the window
+//                                 under its guard: "guarded <result>", after "warn <message>" when it stopped
 // Unasked: "message <hwnd> <msg> <wParam> <lParam>" for each window message
 // (the tray's callback), "menu <name>" for a menu item chosen, "pressed" for
 // the hotkey.
@@ -25,7 +27,12 @@
 #include <sstream>
 #include <string>
 
+#include "password/guarded_typing.h"
+#include "password/keystroke_plan.h"
 #include "platform/clipboard.h"
+#include "platform/services.h"
+#include "store/password_entry.h"
+#include "ui/window_host.h"
 #include "platform/form.h"
 #include "platform/linux/linux_clipboard.h"
 #include "platform/linux/linux_codepage.h"
@@ -87,6 +94,33 @@ std::string hex(std::uint64_t value) {
   return text;
 }
 
+// The typist's owner: its messages are lines of the probe's output.
+class ProbeHost : public WindowHost {
+ public:
+  int message(const std::string& text, MsgButtons, int) override {
+    say("message " + text);
+    return kIdOk;
+  }
+  int warn(const std::string& text) override {
+    say("warn " + text);
+    return kIdOk;
+  }
+  Handle userWindow() override { return 0; }
+  void windowLoaded(Window&) override {}
+  void windowUnloaded(Window&, std::unique_ptr<Form>) override {}
+};
+
+const char* resultName(TypingResult result) {
+  switch (result) {
+    case TypingResult::Typed: return "typed";
+    case TypingResult::NoTarget: return "no-target";
+    case TypingResult::KeyHeld: return "key-held";
+    case TypingResult::ActiveWindowChanged: return "active-window-changed";
+    case TypingResult::InjectionFailed: return "injection-failed";
+  }
+  return "?";
+}
+
 constexpr std::uint32_t kSink = 0x4242;
 constexpr std::uint32_t kIcon = 7;
 
@@ -101,11 +135,18 @@ struct Probe {
   LinuxKeyboard keyboard{x11};
   LinuxHotkeys hotkeys{x11};
   MenuOnlyUi ui;
+  ProbeHost host;
+  Services services;
+  std::unique_ptr<GuardedTyping> typist;
   std::unique_ptr<Form> menuForm;
   std::unique_ptr<LinuxTray> tray;
   GtkWidget* window = nullptr;
 
   Probe() {
+    services.loop = &loop;
+    services.desktop = &desktop;
+    services.keyboard = &keyboard;
+    typist = std::make_unique<GuardedTyping>(host, services);
     FormLayout layout = makeForm("ProbeMenu", "ProbeMenu", FrameStyle::FixedDialog, 100, 100);
     layout.menus = {MenuLayout{"mnuPopMenu", "Menu", false,
                                {MenuLayout{"mnuPopMenuShow", "&Show", true, {}}, MenuLayout{"menuLine3", "-", true, {}},
@@ -220,6 +261,20 @@ struct Probe {
       int vk = 0;
       in >> std::hex >> vk;
       say(std::string("held ") + (keyboard.isKeyDown(vk) ? "1" : "0"));
+    } else if (command == "guarded") {
+      Handle target = 0;
+      in >> std::hex >> target;
+      std::string text;
+      std::getline(in >> std::ws, text);
+      EntryTable table;
+      PasswordEntry entry(table, 1);
+      entry.setPassword(text);
+      entry.setPasswordTerminator("Enter");
+      TypingRequest request;
+      request.target = target;
+      request.plan = {PlannedStep{StepKind::Text, entry, &PasswordEntry::password},
+                      PlannedStep{StepKind::Terminator, entry, &PasswordEntry::passwordTerminator}};
+      say(std::string("guarded ") + resultName(typist->run(request)));
     } else if (!command.empty()) {
       say("unknown " + command);
     }

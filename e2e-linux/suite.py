@@ -34,8 +34,10 @@ def main():
     parser.add_argument("--only", nargs="*")
     args = parser.parse_args()
     import services_cases  # noqa: F401  (registers its cases)
+    import typing_cases  # noqa: F401
     if os.path.exists(os.path.join(args.build_dir, "quelby")):
         import program_cases  # noqa: F401
+        import hotkey_cases  # noqa: F401
     else:
         print("linux-e2e: no quelby program in %s: only the services' cases run" % args.build_dir)
     context = Context(os.path.abspath(args.build_dir), args.shots)

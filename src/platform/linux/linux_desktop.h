@@ -47,20 +47,23 @@ class LinuxDesktop : public Desktop {
 
  private:
   // The managed windows from the top of the stacking order down.
-  std::vector<Window> stackTopDown();
+  std::vector<::Window> stackTopDown();
   // The 32-bit items of a property (windows, atoms, cardinals); none when absent.
-  std::vector<unsigned long> longs(Window window, const char* property);
-  std::optional<unsigned long> cardinal(Window window, const char* property);
-  bool hasState(Window window, Atom state);
-  bool isShellType(Window window);
-  bool isNormalType(Window window);
-  void changeState(Window window, bool add, Atom state);
+  std::vector<unsigned long> longs(::Window window, const char* property);
+  std::optional<unsigned long> cardinal(::Window window, const char* property);
+  bool hasState(::Window window, Atom state);
+  bool isShellType(::Window window);
+  bool isNormalType(::Window window);
+  void changeState(::Window window, bool add, Atom state);
+  // The managed window that holds the input focus (or has a child that
+  // does), or None when the focus is on no client.
+  ::Window focusClient();
 
   LinuxX11& x11_;
   Display* display_;
   const CodePage& codePage_;
   bool ansiIsUtf8_;
-  Window root_;
+  ::Window root_;
 };
 
 }  // namespace quelby

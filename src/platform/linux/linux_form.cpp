@@ -166,6 +166,10 @@ void LinuxFormPeer::show() {
     gdk_x11_window_set_user_time(gtk_widget_get_window(window_), 0);
     gtk_widget_show(window_);
   } else {
+    // Shown from the tray after the user minimized it: restored, or GTK
+    // maps it minimized again.
+    gtk_window_deiconify(window);
+    iconified_ = false;
     gtk_window_present(window);
   }
   if (first) {

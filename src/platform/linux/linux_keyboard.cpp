@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/linux/linux_keys.h"
@@ -26,24 +27,86 @@ KeySym keysymOf(char32_t c) {
 // it knows when the event arrives.
 constexpr auto kRemapHold = std::chrono::milliseconds(60);
 
+struct XkbDescFree {
+  void operator()(XkbDescPtr desc) const { XkbFreeKeyboard(desc, 0, True); }
+};
+using XkbDesc = std::unique_ptr<XkbDescRec, XkbDescFree>;
+
+// The shift level that the modifiers `mods` select on a key of `type`.
+int levelOf(const XkbKeyTypeRec& type, unsigned mods) {
+  const unsigned relevant = mods & type.mods.mask;
+  for (int i = 0; i < type.map_count; ++i)
+    if (type.map[i].active && type.map[i].mods.mask == relevant) return type.map[i].level;
+  return 0;
+}
+
+// The group of `code` that `group` means, wrapped as the key wraps it.
+int keyGroup(XkbDescPtr xkb, KeyCode code, int group) {
+  const int groups = XkbKeyNumGroups(xkb, code);
+  if (groups == 0) return -1;
+  if (group < groups) return group;
+  switch (XkbOutOfRangeGroupAction(XkbKeyGroupInfo(xkb, code))) {
+    case XkbClampIntoRange: return groups - 1;
+    case XkbRedirectIntoRange: {
+      const int target = XkbOutOfRangeGroupNumber(XkbKeyGroupInfo(xkb, code));
+      return target < groups ? target : 0;
+    }
+    default: return group % groups;
+  }
+}
+
 }  // namespace
 
 LinuxKeyboard::LinuxKeyboard(LinuxX11& x11) : x11_(x11) {}
 
-bool LinuxKeyboard::findKey(KeySym keysym, KeyCode& code, int& level) {
+bool LinuxKeyboard::findChord(KeySym keysym, KeyChord& chord) {
   Display* display = x11_.display();
+  const XkbDesc xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+  if (!xkb) return false;
   XkbStateRec state{};
   XkbGetState(display, XkbUseCoreKbd, &state);
-  int min = 0, max = 0;
-  XDisplayKeycodes(display, &min, &max);
-  for (int kc = min; kc <= max; ++kc)
-    for (int l = 0; l < 2; ++l)
-      if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(kc), state.group, l) == keysym) {
-        code = static_cast<KeyCode>(kc);
-        level = l;
-        return true;
-      }
+  const unsigned locks = state.locked_mods;
+  const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
+  const KeyCode level3Key = XKeysymToKeycode(display, XK_ISO_Level3_Shift);
+  const unsigned level3 = modifierMaskOf(display, XK_ISO_Level3_Shift);
+  // The modifier sets a character may need, fewest first.
+  struct Candidate {
+    unsigned mods;
+    std::vector<KeyCode> keys;
+  };
+  std::vector<Candidate> candidates{{0, {}}};
+  if (shiftKey) candidates.push_back({ShiftMask, {shiftKey}});
+  if (level3 && level3Key) {
+    candidates.push_back({level3, {level3Key}});
+    if (shiftKey) candidates.push_back({level3 | ShiftMask, {level3Key, shiftKey}});
+  }
+  for (int kc = xkb->min_key_code; kc <= xkb->max_key_code; ++kc) {
+    const auto code = static_cast<KeyCode>(kc);
+    const int group = keyGroup(xkb.get(), code, state.group);
+    if (group < 0) continue;
+    const XkbKeyTypeRec& type = *XkbKeyKeyType(xkb.get(), code, group);
+    for (int level = 0; level < type.num_levels; ++level) {
+      if (XkbKeySymEntry(xkb.get(), code, level, group) != keysym) continue;
+      for (const Candidate& c : candidates)
+        if (levelOf(type, c.mods | locks) == level) {
+          chord.code = code;
+          chord.modifiers = c.keys;
+          return true;
+        }
+    }
+  }
   return false;
+}
+
+void LinuxKeyboard::setAlphabetic(KeyCode code) {
+  Display* display = x11_.display();
+  const XkbDesc xkb(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
+  if (!xkb) return;
+  int types[XkbNumKbdGroups] = {XkbAlphabeticIndex};
+  XkbMapChangesRec changes{};
+  if (XkbChangeTypesOfKey(xkb.get(), code, 1, XkbGroup1Mask, types, &changes) == Success)
+    XkbChangeMap(display, xkb.get(), &changes);
+  XSync(display, False);
 }
 
 KeyCode LinuxKeyboard::spareKeycode() {
@@ -64,52 +127,55 @@ KeyCode LinuxKeyboard::spareKeycode() {
   return spare;
 }
 
-void LinuxKeyboard::tap(KeyCode code, bool shift) {
+void LinuxKeyboard::tap(const KeyChord& chord) {
   Display* display = x11_.display();
-  const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-  if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, False, CurrentTime);
-  if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+  for (KeyCode modifier : chord.modifiers) XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+  XTestFakeKeyEvent(display, chord.code, True, CurrentTime);
+  XTestFakeKeyEvent(display, chord.code, False, CurrentTime);
+  for (auto it = chord.modifiers.rbegin(); it != chord.modifiers.rend(); ++it)
+    XTestFakeKeyEvent(display, *it, False, CurrentTime);
   XSync(display, False);
 }
 
 bool LinuxKeyboard::typeKeysym(KeySym keysym, std::string& error) {
-  Display* display = x11_.display();
-  KeyCode code = 0;
-  int level = 0;
-  if (findKey(keysym, code, level)) {
-    bool shift = level == 1;
-    // Caps Lock turns the case of a letter: a capital comes from level 0.
-    Window root = None, child = None;
-    int rx = 0, ry = 0, wx = 0, wy = 0;
-    unsigned mask = 0;
-    XQueryPointer(display, x11_.root(), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    KeySym lower = NoSymbol, upper = NoSymbol;
-    XConvertCase(keysym, &lower, &upper);
-    if ((mask & LockMask) && lower != upper) shift = !shift;
-    tap(code, shift);
+  KeyChord chord;
+  if (findChord(keysym, chord)) {
+    tap(chord);
     return true;
   }
+  Display* display = x11_.display();
   const KeyCode spare = spareKeycode();
   if (spare == 0) {
     error = "XChangeKeyboardMapping: no free keycode to type this character";
     return false;
   }
-  // The same keysym on both levels: Shift or Caps Lock change nothing.
-  KeySym both[2] = {keysym, keysym};
+  // A letter goes on the key as its lower and upper case, so the server
+  // gives the key a letter's type and Caps Lock turns it as it turns any
+  // letter; the level that gives the character is then looked up as for
+  // every other key.
+  KeySym lower = NoSymbol, upper = NoSymbol;
+  XConvertCase(keysym, &lower, &upper);
+  KeySym syms[2] = {keysym, keysym};
+  if (lower != upper) syms[0] = lower, syms[1] = upper;
   X11ErrorTrap trap(display);
-  XChangeKeyboardMapping(display, spare, 2, both, 1);
+  XChangeKeyboardMapping(display, spare, 2, syms, 1);
   XSync(display, False);
-  tap(spare, false);
-  std::this_thread::sleep_for(kRemapHold);
+  // The server knows the case of the older keysym sets only: a Unicode
+  // letter (Greek, Cyrillic) gets the letters' key type from here.
+  if (lower != upper) setAlphabetic(spare);
+  bool typed = findChord(keysym, chord) && chord.code == spare;
+  if (typed) {
+    tap(chord);
+    std::this_thread::sleep_for(kRemapHold);
+  }
   KeySym none[2] = {NoSymbol, NoSymbol};
   XChangeKeyboardMapping(display, spare, 2, none, 1);
   if (trap.failed()) {
     error = "XChangeKeyboardMapping failed";
     return false;
   }
-  return true;
+  if (!typed) error = "XChangeKeyboardMapping: the remapped key does not give this character";
+  return typed;
 }
 
 bool LinuxKeyboard::typeCharacter(char32_t character, std::string& error) {

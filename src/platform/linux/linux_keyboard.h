@@ -1,5 +1,8 @@
 // Keystroke injection on X11 through XTEST. A character is typed as the key
-// and shift level that give its keysym in the keyboard's current group; a
+// that gives its keysym in the keyboard's current XKB group, with the
+// modifiers (Shift, the third level's AltGr) that its key type needs for that
+// level given the locks that are on (Caps Lock, Num Lock): they are pressed
+// for that key and released after it, and a lock is never touched. A
 // character the layout lacks goes through a spare keycode (one without
 // symbols), mapped to it for that one key and restored at once. Which keys
 // the user holds is read from the server's key map.
@@ -7,10 +10,18 @@
 
 #include <X11/Xlib.h>
 
+#include <vector>
+
 #include "platform/keyboard.h"
 #include "platform/linux/linux_x11.h"
 
 namespace quelby {
+
+// A key that gives a keysym: its keycode and the modifier keys to hold.
+struct KeyChord {
+  KeyCode code = 0;
+  std::vector<KeyCode> modifiers;
+};
 
 class LinuxKeyboard : public Keyboard {
  public:
@@ -20,16 +31,19 @@ class LinuxKeyboard : public Keyboard {
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
 
+  // The key and modifiers that give `keysym` now, in the current group with
+  // the locks that are on; false when the layout lacks it (or its level needs
+  // a modifier no key gives).
+  bool findChord(KeySym keysym, KeyChord& chord);
+
  private:
-  // Presses and releases the key that gives `keysym`, with Shift when the
-  // keysym sits on the key's second level.
   bool typeKeysym(KeySym keysym, std::string& error);
-  // The key and level of `keysym` in the current group: false when the
-  // layout lacks it.
-  bool findKey(KeySym keysym, KeyCode& code, int& level);
+  // Gives the key `code` the key type of letters (two levels, Caps Lock
+  // turning to the second).
+  void setAlphabetic(KeyCode code);
   // A keycode no layout uses, or 0.
   KeyCode spareKeycode();
-  void tap(KeyCode code, bool shift);
+  void tap(const KeyChord& chord);
 
   LinuxX11& x11_;
 };

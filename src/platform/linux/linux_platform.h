@@ -44,6 +44,8 @@ class LinuxPlatform {
   Services services;
   LinuxLoop& loop() { return *loop_; }
   LinuxX11& x11() { return *x11_; }
+  // The GTK forms themselves, without the registry that services.ui wraps them in.
+  LinuxUi& gtkForms() { return *ui_; }
 
  private:
   // Declared in the order of construction; destroyed in reverse.

@@ -11,6 +11,7 @@
 #include "platform/linux/linux_form.h"
 #include "platform/linux/linux_loop.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_ui.h"
 #include "platform/linux/linux_screen.h"
 #include "platform/linux/linux_x11.h"
 
@@ -74,7 +75,7 @@ class LinuxForms : public ::testing::Test {
  protected:
   void SetUp() override {
     if (platform == nullptr) GTEST_SKIP() << "no X display";
-    form = std::make_unique<Form>(everyKind(), *platform->services.ui, *platform->services.loop);
+    form = std::make_unique<Form>(everyKind(), platform->gtkForms(), *platform->services.loop);
     form->show();
     settle(peerOf(*form).window());
   }
