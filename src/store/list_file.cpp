@@ -68,15 +68,123 @@ StoreResult saveResult(const SaveOutcome& outcome, const std::string& what) {
   return {true, {}, true};
 }
 
+std::string damagedFileName(const std::string& path, int number) {
+  const std::size_t slash = path.find_last_of("\\/");
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  const std::string tag = number <= 1 ? " (damaged)" : " (damaged " + std::to_string(number) + ")";
+  return path.substr(0, dot) + tag + path.substr(dot);
+}
+
+namespace {
+
+int entriesIn(const RawRows& rows) {
+  int count = 0;
+  for (const auto& row : rows)
+    for (const std::string& field : row)
+      if (!cellToWorkingText(field).empty()) {
+        ++count;
+        break;
+      }
+  return count;
+}
+
+}  // namespace
+
 bool ListFile::load(RawRows& rows, std::string& error) {
   std::string image;
   if (!readListFile(files_, dataPath_, image, error)) return false;
-  rows = rowsOfImage(image);
-  image_ = std::move(image);
+  damaged_ = false;
+  damage_.clear();
+  damageReport_.clear();
+  const std::string damage = listImageDamage(image, check_);
+  if (damage.empty()) {
+    rows = rowsOfImage(image);
+    image_ = std::move(image);
+    return true;
+  }
+  if (useBackup(damage, rows)) return true;
+  // Nothing of the damaged file is used: the rows are empty, and a save
+  // starts from no bytes once the user lets it replace the file.
+  rows = emptyRows();
+  image_.clear();
+  damaged_ = true;
+  damage_ = damage;
   return true;
 }
 
+bool ListFile::useBackup(const std::string& damage, RawRows& rows) {
+  const std::string opening = "The " + what_ + " " + dataPath_ + " is damaged (" + damage +
+                              "), so nothing in it is shown or used.";
+  std::string backup;
+  FileError ignored;
+  const bool backupRead = readFile(files_, backupPath_, backup, ignored) == ReadStatus::Ok;
+  const bool backupSound = backupRead && listImageDamage(backup, check_).empty();
+  const int entries = backupSound ? entriesIn(rowsOfImage(backup)) : 0;
+  if (entries == 0 || !ask_) {
+    const std::string why = !backupRead     ? "There is no backup to use instead."
+                            : !backupSound ? "Its backup " + backupPath_ + " is damaged too."
+                            : entries == 0 ? "Its backup " + backupPath_ + " holds no entries."
+                                           : "";
+    damageReport_ = opening + (why.empty() ? "" : " " + why) + "\n\nThe window starts empty. " + dataPath_ +
+                    " stays as it is: the first save asks before it is replaced.";
+    return false;
+  }
+  const std::string question = opening + "\n\nIts backup " + backupPath_ + " is sound and holds " +
+                               std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                               ". Use the backup? The damaged file is kept as \"" + damagedFileName(dataPath_, 1) +
+                               "\" (or a name like it).\n\nNo starts the window empty; the first save then "
+                               "asks before " + dataPath_ + " is replaced.";
+  if (!ask_(question)) return false;
+  std::string keptAs;
+  FileError failure;
+  if (!setAside(keptAs, failure) || replaceFile(files_, dataPath_, backup, failure) != WriteStatus::Ok) {
+    damageReport_ = "The backup " + backupPath_ + " could not be put in place of " + dataPath_ +
+                    ", so the window starts empty and " + dataPath_ + " is not replaced without asking.\n\n" +
+                    failure.text;
+    return false;
+  }
+  rows = rowsOfImage(backup);
+  image_ = std::move(backup);
+  return true;
+}
+
+bool ListFile::setAside(std::string& keptAs, FileError& error) {
+  // A free name is taken without overwriting: a file of that name may be an
+  // earlier damaged copy.
+  for (int number = 1; number <= 99; ++number) {
+    keptAs = damagedFileName(dataPath_, number);
+    if (files_.rename(dataPath_, keptAs, false, error)) return true;
+    if (error.kind != FileErrorKind::Exists) return error.missing();
+  }
+  return false;
+}
+
 SaveOutcome ListFile::save(const BuildSave& build) {
+  if (damaged_) {
+    const std::string question = "The " + what_ + " " + dataPath_ + " is damaged (" + damage_ +
+                                 "). Save this window's entries in its place? The damaged file is kept as \"" +
+                                 damagedFileName(dataPath_, 1) + "\" (or a name like it).";
+    SaveOutcome refused;
+    if (!ask_ || !ask_(question)) {
+      refused.failure = {dataPath_, dataPath_ + " is damaged and stays as it is."};
+      return refused;
+    }
+    std::string keptAs;
+    FileError failure;
+    if (!setAside(keptAs, failure)) {
+      refused.failure = {dataPath_, "The damaged file could not be kept under another name. " + failure.text};
+      return refused;
+    }
+    damaged_ = false;
+    // The backup stays as it is: it may be the sound list the user chose not
+    // to use, and before this save there was no list to back up.
+    return saveRounds(build, false);
+  }
+  return saveRounds(build, true);
+}
+
+SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
   SaveOutcome out;
   for (int round = 0; round < kSaveRounds; ++round) {
     // The file as it is now.
@@ -99,13 +207,15 @@ SaveOutcome ListFile::save(const BuildSave& build) {
     if (!build(changed, disk, rows, out.failure)) return out;
 
     // The backup: the data file's rows just before this write.
-    std::string backup;
-    FileError backupFailure;
-    const ReadStatus backupStatus = readFile(files_, backupPath_, backup, backupFailure);
     out.backupFailure = {};
-    if ((backupStatus != ReadStatus::Ok && backupStatus != ReadStatus::Missing) ||
-        replaceFile(files_, backupPath_, writeRecords(backup, rows.backup), backupFailure) != WriteStatus::Ok)
-      out.backupFailure = {backupPath_, backupFailure.text};
+    if (writeBackup) {
+      std::string backup;
+      FileError backupFailure;
+      const ReadStatus backupStatus = readFile(files_, backupPath_, backup, backupFailure);
+      if ((backupStatus != ReadStatus::Ok && backupStatus != ReadStatus::Missing) ||
+          replaceFile(files_, backupPath_, writeRecords(backup, rows.backup), backupFailure) != WriteStatus::Ok)
+        out.backupFailure = {backupPath_, backupFailure.text};
+    }
 
     std::string written = writeRecords(image, rows.data);
     FileError dataFailure;

@@ -78,18 +78,47 @@ StoreResult saveResult(const SaveOutcome& outcome, const std::string& what);
 // wrote it between this save's read and its rename, before giving up.
 inline constexpr int kSaveRounds = 5;
 
+// A question for the user: true when the answer is Yes.
+using AskUser = std::function<bool(const std::string& question)>;
+
+// The name a damaged data file is kept under: "palist.dat" becomes
+// "palist (damaged).dat", then "palist (damaged 2).dat" when that is taken.
+std::string damagedFileName(const std::string& path, int number);
+
 // One tool's data file and backup, and the bytes of the data file as this
 // process last read or wrote them.
 class ListFile {
  public:
-  ListFile(Files& files, std::string dataPath, std::string backupPath)
-      : files_(files), dataPath_(std::move(dataPath)), backupPath_(std::move(backupPath)) {}
+  // `what` names the list for the user ("password list"); `check` is the
+  // tool's own test of its fields (listImageDamage).
+  ListFile(Files& files, std::string dataPath, std::string backupPath, std::string what, FieldCheck check = {})
+      : files_(files),
+        dataPath_(std::move(dataPath)),
+        backupPath_(std::move(backupPath)),
+        what_(std::move(what)),
+        check_(std::move(check)) {}
+
+  // Where the questions about a damaged data file go. Without it, nothing is
+  // asked: a damaged file reads as no rows and no save replaces it.
+  void setAskUser(AskUser ask) { ask_ = std::move(ask); }
 
   // Reads records 10 to 33 of the data file (a missing file is created
   // empty and yields 24 empty rows) and remembers its bytes. A field that
   // lies wholly beyond the end of the file reads as spaces (it has no bytes
   // to keep); a field whose first byte is 0 holds nothing.
+  //
+  // A damaged data file (listImageDamage) gives no rows. When its backup is
+  // sound and holds entries, the user is asked whether to use it; Yes keeps
+  // the damaged file under damagedFileName and puts the backup in its place,
+  // whose rows are then read. Otherwise the load yields 24 empty rows,
+  // damageReport() tells the user once (unless they were just asked), and
+  // the next save asks before the damaged file is replaced.
   bool load(RawRows& rows, std::string& error);
+
+  // After a load: what to tell the user about a damaged data file, or "".
+  const std::string& damageReport() const { return damageReport_; }
+  // The data file read at the last load is damaged and still in place.
+  bool damaged() const { return damaged_; }
 
   // One save: reads the data file, has `build` make the rows, writes the
   // backup (its own bytes outside the rows kept) and then the data file
@@ -98,14 +127,26 @@ class ListFile {
   // it still holds what this save read; when another copy wrote it in
   // between, the save starts again from the file as it is then (the backup
   // too), up to kSaveRounds times. The data file is written even when the
-  // backup failed.
+  // backup failed. While the data file read at the last load is damaged, the
+  // user is asked first; Yes keeps it under damagedFileName and saves in its
+  // place (the backup is left as it is), No saves nothing.
   SaveOutcome save(const BuildSave& build);
 
  private:
+  bool useBackup(const std::string& damage, RawRows& rows);
+  bool setAside(std::string& keptAs, FileError& error);
+  SaveOutcome saveRounds(const BuildSave& build, bool writeBackup);
+
   Files& files_;
   std::string dataPath_;
   std::string backupPath_;
+  std::string what_;
+  FieldCheck check_;
+  AskUser ask_;
   std::string image_;
+  bool damaged_ = false;
+  std::string damage_;
+  std::string damageReport_;
 };
 
 }  // namespace quelby

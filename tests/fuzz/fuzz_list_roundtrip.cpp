@@ -89,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PasswordStore store(files, codePage, protection);
   check(store.load().ok);
+  if (store.damaged()) {
+    // A damaged file: no entry, and no save (nobody agreed) replaces it.
+    check(store.working() == EntryTable{});
+    check(!store.save().dataWritten);
+    check(files.content(PasswordStore::kDataFile) == image.bytes);
+    return 0;
+  }
 
   std::vector<std::string> secrets = image.secrets;
   const int row = (edits >> 4) + 1;
