@@ -8,6 +8,7 @@
 #include "password/password_window.h"
 #include "platform/loop.h"
 #include "shell/main_window.h"
+#include "ui/message_text.h"
 #include "ui/user_window_tracker.h"
 #include "zoom/spot_zoom.h"
 
@@ -43,7 +44,7 @@ void App::start() {
 
 int App::message(const std::string& text, MsgButtons buttons, int defaultButton) {
   MessageBoxRequest request;
-  request.text = text;
+  request.text = shortenForMessage(text);
   request.caption = kAppTitle;
   request.buttons = buttons;
   request.defaultButton = defaultButton;
@@ -52,7 +53,7 @@ int App::message(const std::string& text, MsgButtons buttons, int defaultButton)
 
 int App::warn(const std::string& text) {
   MessageBoxRequest request;
-  request.text = text;
+  request.text = shortenForMessage(text);
   request.caption = kAppTitle;
   request.warning = true;
   return services_.loop->messageBox(request);
