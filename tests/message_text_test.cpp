@@ -26,13 +26,13 @@ TEST(MessageText, LongWordsAndLinesKeepTheirStartAndEnd) {
   };
   const Case cases[] = {
       {"a short text stays", "No entry matches \"Inbox - Mail\".\n\nDone.", "No entry matches \"Inbox - Mail\".\n\nDone."},
-      {"a word of 60 characters stays", std::string(60, 'w'), std::string(60, 'w')},
-      {"a word of 61 is cut in the middle", std::string(30, 'a') + "X" + std::string(30, 'b'),
-       std::string(29, 'a') + "\xE2\x80\xA6" + std::string(29, 'b')},
+      {"a word of 100 characters stays", std::string(100, 'w'), std::string(100, 'w')},
+      {"a word of 101 is cut in the middle", std::string(50, 'a') + "X" + std::string(50, 'b'),
+       std::string(49, 'a') + "\xE2\x80\xA6" + std::string(49, 'b')},
       {"a long path in a sentence", "Saved to " + longWord + " now.",
-       "Saved to C:\\" + std::string(26, 'a') + "\xE2\x80\xA6" + std::string(18, 'a') + "\\palist.dat now."},
-      {"accented letters are never split", std::string("\xC3\xA9") + std::string(100, 'x') + "\xE2\x82\xAC",
-       "\xC3\xA9" + std::string(28, 'x') + "\xE2\x80\xA6" + std::string(28, 'x') + "\xE2\x82\xAC"},
+       "Saved to C:\\" + std::string(46, 'a') + "\xE2\x80\xA6" + std::string(38, 'a') + "\\palist.dat now."},
+      {"accented letters are never split", std::string("\xC3\xA9") + std::string(200, 'x') + "\xE2\x82\xAC",
+       "\xC3\xA9" + std::string(48, 'x') + "\xE2\x80\xA6" + std::string(48, 'x') + "\xE2\x82\xAC"},
   };
   for (const Case& c : cases) EXPECT_EQ(shortenForMessage(c.text), c.expected) << c.name;
 

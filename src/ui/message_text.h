@@ -13,7 +13,7 @@
 
 namespace quelby {
 
-inline constexpr std::size_t kLongestMessageWord = 60;
+inline constexpr std::size_t kLongestMessageWord = 100;
 inline constexpr std::size_t kLongestMessageParagraph = 600;
 
 // `text` (UTF-8) with its long words and paragraphs shortened; characters
