@@ -205,7 +205,8 @@ TEST_F(NotesStoreTest, ADiskThatFillsLeavesTheOldFile) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("not enough space"), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == original);
-  EXPECT_EQ(files.names().size(), 1u) << "no temporary file is left behind";
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"navilist.dat", "navilist.lock"}))
+      << "no temporary file is left behind";
 }
 
 TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyNew) {

@@ -1,5 +1,7 @@
 #include "store/list_file.h"
 
+#include <memory>
+
 #include "store/store_messages.h"
 
 namespace quelby {
@@ -68,12 +70,38 @@ StoreResult saveResult(const SaveOutcome& outcome, const std::string& what) {
   return {true, {}, true};
 }
 
-std::string damagedFileName(const std::string& path, int number) {
+namespace {
+
+// Where the extension of the file name in `path` begins (its end when none).
+std::size_t extensionAt(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+}
+
+}  // namespace
+
+std::string damagedFileName(const std::string& path, int number) {
+  const std::size_t dot = extensionAt(path);
   const std::string tag = number <= 1 ? " (damaged)" : " (damaged " + std::to_string(number) + ")";
   return path.substr(0, dot) + tag + path.substr(dot);
+}
+
+std::string lockFileName(const std::string& path) { return path.substr(0, extensionAt(path)) + ".lock"; }
+
+std::unique_ptr<HeldFile> holdSaveLock(Files& files, const std::string& lockPath, bool& timedOut, FileError& error) {
+  timedOut = false;
+  double waited = 0;
+  for (;;) {
+    std::unique_ptr<HeldFile> lock = files.holdExclusive(lockPath, error);
+    if (lock || error.kind != FileErrorKind::InUse) return lock;
+    if (waited >= kSaveLockWait) {
+      timedOut = true;
+      return nullptr;
+    }
+    files.waitBeforeRetry(kSaveLockPoll);
+    waited += kSaveLockPoll;
+  }
 }
 
 namespace {
@@ -161,6 +189,23 @@ bool ListFile::setAside(std::string& keptAs, FileError& error) {
 }
 
 SaveOutcome ListFile::save(const BuildSave& build) {
+  // Every copy of the program saves this list under its lock, one at a
+  // time. A lock that cannot be made (a folder that cannot be written) ends
+  // the save with its cause.
+  bool timedOut = false;
+  FileError lockFailure;
+  const std::string lockPath = lockFileName(dataPath_);
+  const std::unique_ptr<HeldFile> lock = holdSaveLock(files_, lockPath, timedOut, lockFailure);
+  if (!lock) {
+    SaveOutcome unlocked;
+    unlocked.failure = {dataPath_, lockFailure.text};
+    if (timedOut)
+      unlocked.failure.error = lockPath + " has been held for more than " +
+                               std::to_string(static_cast<int>(kSaveLockWait)) +
+                               " seconds: another copy of Quelby is saving to this folder, or another program "
+                               "holds the file.\n" + lockFailure.text;
+    return unlocked;
+  }
   if (damaged_) {
     const std::string question = "The " + what_ + " " + dataPath_ + " is damaged (" + damage_ +
                                  "). Save this window's entries in its place? The damaged file is kept as \"" +

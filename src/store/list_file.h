@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,18 @@ StoreResult saveResult(const SaveOutcome& outcome, const std::string& what);
 // wrote it between this save's read and its rename, before giving up.
 inline constexpr int kSaveRounds = 5;
 
+// The lock every copy of the program holds while it saves a list, beside
+// the data file ("palist.dat" is locked through "palist.lock"), and how long
+// a save waits for another copy's save to end.
+inline constexpr double kSaveLockWait = 10.0;
+inline constexpr double kSaveLockPoll = 0.05;
+std::string lockFileName(const std::string& dataPath);
+
+// Holds the lock, waiting up to kSaveLockWait while another holder has it.
+// Null with `timedOut` when the wait ran out, or with the cause in `error`
+// when the lock file cannot be opened at all.
+std::unique_ptr<HeldFile> holdSaveLock(Files& files, const std::string& lockPath, bool& timedOut, FileError& error);
+
 // A question for the user: true when the answer is Yes.
 using AskUser = std::function<bool(const std::string& question)>;
 
@@ -120,7 +133,9 @@ class ListFile {
   // The data file read at the last load is damaged and still in place.
   bool damaged() const { return damaged_; }
 
-  // One save: reads the data file, has `build` make the rows, writes the
+  // One save, under the save lock (holdSaveLock; when it cannot be had, in
+  // time or at all, nothing is written and the failure says why): reads the
+  // data file, has `build` make the rows, writes the
   // backup (its own bytes outside the rows kept) and then the data file
   // (the file's bytes outside the rows kept; a missing file is written
   // afresh from this process's rows). The data file is replaced only while
