@@ -99,6 +99,10 @@ class Files {
   // folder too: the file server keeps the sharing.
   virtual std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) = 0;
 
+  // The full path of `path` (a plain name is taken in the current folder),
+  // for messages that name a folder.
+  virtual std::string fullPath(const std::string& path) = 0;
+
   // Blocks the calling thread for `seconds` without handling any event: the
   // pause before a file that another process holds is tried again.
   virtual void waitBeforeRetry(double seconds) = 0;

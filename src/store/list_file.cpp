@@ -63,10 +63,16 @@ StoreResult saveResult(const SaveOutcome& outcome, const std::string& what) {
   const SaveFailure& data = outcome.failure;
   const SaveFailure& backup = outcome.backupFailure;
   if (!outcome.dataWritten) {
-    if (backup.file.empty()) return {false, saveFailureMessage(what, data.file, data.error)};
-    return {false, saveFailureMessage(what, backup.file + " and " + data.file, backup.error + "\n" + data.error)};
+    const std::string cause = saveCauseInWords(data.kind, data.file);
+    if (backup.file.empty()) return {false, saveFailureMessage(what, data.file, outcome.folder, cause, data.error)};
+    return {false, saveFailureMessage(what, backup.file + " and " + data.file, outcome.folder, cause,
+                                      backup.error + "\n" + data.error)};
   }
-  if (!backup.file.empty()) return {false, saveFailureMessage("backup of the " + what, backup.file, backup.error), true};
+  if (!backup.file.empty())
+    return {false,
+            backupFailureMessage(what, outcome.dataFile, backup.file, outcome.folder,
+                                 saveCauseInWords(backup.kind, backup.file), backup.error),
+            true};
   return {true, {}, true};
 }
 
@@ -189,6 +195,28 @@ bool ListFile::setAside(std::string& keptAs, FileError& error) {
 }
 
 SaveOutcome ListFile::save(const BuildSave& build) {
+  SaveOutcome outcome = saveLocked(build);
+  if (!outcome.dataWritten || !outcome.backupFailure.file.empty()) describeFailure(outcome);
+  return outcome;
+}
+
+void ListFile::describeFailure(SaveOutcome& outcome) {
+  const std::string full = files_.fullPath(dataPath_);
+  const std::size_t slash = full.find_last_of("\\/");
+  outcome.folder = slash == std::string::npos ? full : full.substr(0, slash);
+  outcome.dataFile = dataPath_;
+  // "Not found" while creating a file in a folder that is there means the
+  // folder took no new file: it cannot be written.
+  FileAttributes folder;
+  FileError ignored;
+  const bool folderThere = files_.attributes(outcome.folder, folder, ignored) && folder.exists && folder.folder;
+  for (SaveFailure* failure : {&outcome.failure, &outcome.backupFailure}) {
+    const bool missing = failure->kind == FileErrorKind::NotFound || failure->kind == FileErrorKind::FolderMissing;
+    if (missing) failure->kind = folderThere ? FileErrorKind::AccessDenied : FileErrorKind::FolderMissing;
+  }
+}
+
+SaveOutcome ListFile::saveLocked(const BuildSave& build) {
   // Every copy of the program saves this list under its lock, one at a
   // time. A lock that cannot be made (a folder that cannot be written) ends
   // the save with its cause.
@@ -198,7 +226,7 @@ SaveOutcome ListFile::save(const BuildSave& build) {
   const std::unique_ptr<HeldFile> lock = holdSaveLock(files_, lockPath, timedOut, lockFailure);
   if (!lock) {
     SaveOutcome unlocked;
-    unlocked.failure = {dataPath_, lockFailure.text};
+    unlocked.failure = {dataPath_, lockFailure.text, lockFailure.kind};
     if (timedOut)
       unlocked.failure.error = lockPath + " has been held for more than " +
                                std::to_string(static_cast<int>(kSaveLockWait)) +
@@ -218,7 +246,8 @@ SaveOutcome ListFile::save(const BuildSave& build) {
     std::string keptAs;
     FileError failure;
     if (!setAside(keptAs, failure)) {
-      refused.failure = {dataPath_, "The damaged file could not be kept under another name. " + failure.text};
+      refused.failure = {dataPath_, "The damaged file could not be kept under another name. " + failure.text,
+                         failure.kind};
       return refused;
     }
     damaged_ = false;
@@ -245,7 +274,7 @@ SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
       changed = image != image_;
       disk = rowsOfImage(image);
     } else {
-      out.failure = {dataPath_, readFailure.text};
+      out.failure = {dataPath_, readFailure.text, readFailure.kind};
       return out;
     }
     SaveRows rows;
@@ -259,7 +288,7 @@ SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
       const ReadStatus backupStatus = readFile(files_, backupPath_, backup, backupFailure);
       if ((backupStatus != ReadStatus::Ok && backupStatus != ReadStatus::Missing) ||
           replaceFile(files_, backupPath_, writeRecords(backup, rows.backup), backupFailure) != WriteStatus::Ok)
-        out.backupFailure = {backupPath_, backupFailure.text};
+        out.backupFailure = {backupPath_, backupFailure.text, backupFailure.kind};
     }
 
     std::string written = writeRecords(image, rows.data);
@@ -271,7 +300,7 @@ SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
       out.failure = {};
       return out;
     }
-    out.failure = {dataPath_, dataFailure.text};
+    out.failure = {dataPath_, dataFailure.text, dataFailure.kind};
     if (dataStatus != WriteStatus::Changed) return out;
   }
   out.failure.error = dataPath_ + " kept changing while it was saved: another program is writing it.";

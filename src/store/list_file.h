@@ -55,7 +55,8 @@ struct SaveRows {
 // What went wrong, and with which file.
 struct SaveFailure {
   std::string file;
-  std::string error;
+  std::string error;  // the system's text ("<call>(<file>): <reason>") or why the program did not write
+  FileErrorKind kind = FileErrorKind::Other;
 };
 
 // Builds the rows of a save from the data file's rows as they are now
@@ -69,10 +70,13 @@ struct SaveOutcome {
   bool dataWritten = false;
   SaveFailure failure;        // why the data file was not written
   SaveFailure backupFailure;  // why the backup was not written (no file: it was, or was not tried)
+  std::string folder;         // after a failure: the full path of the lists' folder
+  std::string dataFile;       // after a failure: the data file's name
 };
 
 // A store's result: the data file's failure, else the backup's, each in one
-// message (`what`: "passwords", "notes").
+// message (`what`: "passwords", "notes") that names the folder and the
+// cause in words, with the system's text after.
 StoreResult saveResult(const SaveOutcome& outcome, const std::string& what);
 
 // Saves started again from the data file as it is now, when another copy
@@ -148,6 +152,10 @@ class ListFile {
   SaveOutcome save(const BuildSave& build);
 
  private:
+  SaveOutcome saveLocked(const BuildSave& build);
+  // Names the folder of a failed save and, where the system's code is
+  // vaguer than the folder shows, the cause.
+  void describeFailure(SaveOutcome& outcome);
   bool useBackup(const std::string& damage, RawRows& rows);
   bool setAside(std::string& keptAs, FileError& error);
   SaveOutcome saveRounds(const BuildSave& build, bool writeBackup);

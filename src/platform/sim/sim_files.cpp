@@ -323,6 +323,11 @@ std::unique_ptr<HeldFile> SimFiles::holdExclusive(const std::string& path, FileE
   return std::make_unique<Held>(*this, k);
 }
 
+std::string SimFiles::fullPath(const std::string& path) {
+  const bool absolute = path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+  return absolute ? path : currentFolder + "\\" + path;
+}
+
 void SimFiles::waitBeforeRetry(double seconds) {
   ++retryWaits;
   if (loop)

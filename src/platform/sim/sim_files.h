@@ -56,6 +56,9 @@ class SimFiles : public Files {
   bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) override;
   bool makeFolder(const std::string& path, FileError& error) override;
   std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) override;
+  std::string fullPath(const std::string& path) override;
+  // The folder a plain name is taken in, for fullPath.
+  std::string currentFolder = "C:\\Users\\user\\Quelby";
   // Moves the simulated clock on; no event runs meanwhile.
   void waitBeforeRetry(double seconds) override;
 

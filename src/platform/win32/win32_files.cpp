@@ -229,6 +229,17 @@ std::unique_ptr<HeldFile> Win32Files::holdExclusive(const std::string& path, Fil
   return std::make_unique<HeldHandle>(h);
 }
 
+std::string Win32Files::fullPath(const std::string& path) {
+  const std::wstring name = wide(path);
+  const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD n = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) return path;
+  full.resize(n);
+  return narrow(full);
+}
+
 void Win32Files::waitBeforeRetry(double seconds) { Sleep(static_cast<DWORD>(seconds * 1000 + 0.5)); }
 
 }  // namespace quelby::win32

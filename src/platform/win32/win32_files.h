@@ -19,6 +19,7 @@ class Win32Files : public Files {
   bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) override;
   bool makeFolder(const std::string& path, FileError& error) override;
   std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) override;
+  std::string fullPath(const std::string& path) override;
   void waitBeforeRetry(double seconds) override;
 };
 
