@@ -4,8 +4,12 @@
 // start ends without a message. A start in another folder is a copy of its own.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "driver/config.h"
 #include "driver/message_box.h"
+#include "driver/pixels.h"
 #include "driver/quelby_app.h"
 #include "driver/target_window.h"
 #include "driver/tray.h"
@@ -15,11 +19,22 @@
 namespace quelby::e2e {
 namespace {
 
-// The tray window's width: one square per icon.
-int trayWidth() {
+// The icons the tray window shows: it lays them out in a row of squares as
+// high as its client area, and a square without an icon is one colour.
+int trayIcons() {
+  HWND tray = waitFor("the tray window", [] { return visibleTrayWindow(); });
   RECT r{};
-  ::GetClientRect(waitFor("the tray window", [] { return visibleTrayWindow(); }), &r);
-  return r.right;
+  ::GetClientRect(tray, &r);
+  POINT origin{0, 0};
+  ::ClientToScreen(tray, &origin);
+  const int side = r.bottom;
+  int icons = 0;
+  for (int x = 0; side > 0 && x + side <= r.right; x += side) {
+    const std::vector<std::uint32_t> square = screenPixels(origin.x + x, origin.y, side, side);
+    const std::set<std::uint32_t> colours(square.begin(), square.end());
+    if (colours.size() > 2) ++icons;
+  }
+  return icons;
 }
 
 class SingleCopyE2E : public QuelbyTest {
@@ -36,7 +51,7 @@ class SingleCopyE2E : public QuelbyTest {
 
 TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
   waitTrayShown(true);
-  const int oneIcon = trayWidth();
+  ASSERT_EQ(1, trayIcons());
   main().click("cmdTool", 4);  // "Stores to taskicon"
   waitFor("the main window to hide", [&] { return !isVisible(main().window()); });
 
@@ -44,7 +59,7 @@ TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
   waitFor("the first copy's main window to show", [&] { return isVisible(main().window()); });
   waitFor("the first copy's main window in front", [&] { return ::GetForegroundWindow() == main().window(); });
   EXPECT_FALSE(::IsIconic(main().window()));
-  EXPECT_EQ(oneIcon, trayWidth()) << "no second tray icon";
+  EXPECT_EQ(1, trayIcons()) << "no second tray icon";
   EXPECT_EQ(nullptr, findMessageBox(app().pid()).window) << "the first copy shows no message either";
   saveScreenshot("SecondStartShowsTheFirstCopy");
 }
@@ -59,10 +74,15 @@ TEST_F(SingleCopyE2E, ASecondStartBringsTheWindowFromBehindAnother) {
 }
 
 TEST_F(SingleCopyE2E, AStartInAnotherFolderIsACopyOfItsOwn) {
+  waitTrayShown(true);
+  ASSERT_EQ(1, trayIcons());
   ScratchDir otherFolder("single-copy-other-folder");
   AppProcess second(quelbyExe(), otherFolder.path());
   const FormMap secondMain = FormMap::wait("frmMain", second.pid(), 20.0);
   EXPECT_NE(secondMain.window(), main().window());
+  // Its own tray icon, counted as the other tests count that a second start
+  // adds none.
+  waitFor("a second tray icon", [&] { return trayIcons() == 2; });
   // The first copy holds the hotkey: the second says so once.
   const MsgBox notice = waitMessageBox(second.pid());
   EXPECT_NE(notice.text.find("Ctrl+Shift+F11"), std::string::npos) << notice.text;
