@@ -65,7 +65,7 @@ std::string listImageDamage(std::string_view image, const FieldCheck& check) {
       const std::string& field = rows[r - 1][c - 1];
       if (field.front() == '\0') continue;
       if (field.find('\0') != std::string::npos)
-        return "entry " + std::to_string(r) + " holds a zero byte inside its text";
+        return "entry " + std::to_string(r) + " holds bytes that are not text (a zero byte)";
       if (!check) continue;
       const std::string why = check(c, field);
       if (!why.empty()) return "in entry " + std::to_string(r) + ", " + why;

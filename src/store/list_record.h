@@ -53,7 +53,7 @@ std::string writeRecords(std::string_view image, const RawRows& rows);
 using FieldCheck = std::function<std::string(int column, std::string_view field)>;
 
 // Why `image` cannot be a list file that this format's saves wrote, as one
-// phrase for the user ("entry 3 holds a zero byte inside its text"), or ""
+// phrase for the user ("entry 3 holds bytes that are not text (a zero byte)"), or ""
 // when it can. A sound file
 //   - is at most 4608 bytes long (it holds no row), a whole number of
 //     records, or at least 16896 bytes: a save writes all 33 records and the
