@@ -209,5 +209,16 @@ TEST_F(DamagedListWindow, WithoutASoundBackupTheWindowSaysSoOnceAndAnEarlierKept
   EXPECT_TRUE(sim.files.content("palist (damaged 2).dat") == damaged);
 }
 
+TEST_F(DamagedListWindow, TheNotesWindowOffersItsSoundBackupToo) {
+  sim.files.put("navilist.bak", fileImage({{10, record({"Inbox - Mail", "", "", "", "check the folder", ""})}}));
+  sim.files.put("navilist.dat", damaged);
+  sim.loop.answer(kIdYes);
+  sim.window("frmMain").userClick("cmdTool", 2);
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_NE(boxText(0).find("The notes list navilist.dat is damaged"), std::string::npos) << boxText(0);
+  EXPECT_EQ(sim.window("NotesWindow").form()("lstApp").items(), std::vector<std::string>{"Inbox - Mail"});
+  EXPECT_TRUE(sim.files.content("navilist (damaged).dat") == damaged);
+}
+
 }  // namespace
 }  // namespace quelby
