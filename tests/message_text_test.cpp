@@ -34,13 +34,18 @@ TEST(MessageText, LongWordsAndLinesKeepTheirStartAndEnd) {
       {"accented letters are never split", std::string("\xC3\xA9") + std::string(200, 'x') + "\xE2\x82\xAC",
        "\xC3\xA9" + std::string(48, 'x') + "\xE2\x80\xA6" + std::string(48, 'x') + "\xE2\x82\xAC"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shortenForMessage(c.text), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(shortenForMessage(c.text, 100), c.expected) << c.name;
+  // The screen sets the longest word: a tenth of its width in pixels, at
+  // least 60 characters.
+  EXPECT_EQ(longestMessageWord(1280), 128u);
+  EXPECT_EQ(longestMessageWord(1920), 192u);
+  EXPECT_EQ(longestMessageWord(400), 60u);
 
   // A line of many short words: at most 600 characters, its end kept.
   std::string line;
   for (int i = 0; i < 2000; ++i) line += "word ";
   line += "END";
-  const std::string out = shortenForMessage("Title: " + line + "\nSecond line");
+  const std::string out = shortenForMessage("Title: " + line + "\nSecond line", 100);
   const std::string first = out.substr(0, out.find('\n'));
   EXPECT_LE(characters(first), kLongestMessageParagraph);
   EXPECT_EQ(first.substr(first.size() - 3), "END");
@@ -61,7 +66,8 @@ TEST_F(LongTitleHotkey, TheNoMatchMessageForATitleOfTenThousandCharactersStaysSh
   ASSERT_TRUE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   const std::string& shown = boxText(0);
-  EXPECT_EQ(shown, shortenForMessage(HotkeyTyper::noMatchMessage(title)));
+  const int screenPixels = sim.screen.widthTwips() / sim.screen.twipsPerPixelX();
+  EXPECT_EQ(shown, shortenForMessage(HotkeyTyper::noMatchMessage(title), longestMessageWord(screenPixels)));
   EXPECT_LT(shown.size(), 400u);
   EXPECT_NE(shown.find("\"Start TTTT"), std::string::npos) << shown;
   EXPECT_NE(shown.find("TTTT end\""), std::string::npos) << shown;

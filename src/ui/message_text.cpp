@@ -45,10 +45,10 @@ std::string eachPiece(std::string_view text, std::string_view separators, Shorte
 
 }  // namespace
 
-std::string shortenForMessage(std::string_view text) {
+std::string shortenForMessage(std::string_view text, std::size_t longestWord) {
   const std::string lines =
       eachPiece(text, "\n", [](std::string_view line) { return shortened(line, kLongestMessageParagraph); });
-  return eachPiece(lines, " \t\r\n", [](std::string_view word) { return shortened(word, kLongestMessageWord); });
+  return eachPiece(lines, " \t\r\n", [&](std::string_view word) { return shortened(word, longestWord); });
 }
 
 }  // namespace quelby
