@@ -239,7 +239,7 @@ TEST_F(HotkeyTest, TheProgramsAndTheShellsWindowsAreNeverTargets) {
     std::function<void()> arrange;
   } cases[] = {
       {"the password window", [&] { sim.window("frmMain").userClick("cmdTool", 1); }},
-      {"the main window", [&] { app.frmMain().form().show(); }},
+      {"the main window", [&] { app.mainWindow().form().show(); }},
       {"the notification area's window", [&] { sim.ui.activate(sim.ui.addShell("Wine System Tray")); }},
       {"the program's, once every other window has closed", [&] {
          sim.ui.removeWindow(mail);

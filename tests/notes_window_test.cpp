@@ -604,7 +604,7 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
 
 TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   target("Editor");
-  app.frmMain().menuDemo_Click();
+  app.mainWindow().menuDemo_Click();
   EXPECT_FALSE(timerOn());
   EXPECT_EQ(win().state(), WindowState::Normal);
   EXPECT_EQ(win().outerRect(), cornerRect());

@@ -36,12 +36,12 @@ class App : public WindowHost {
   // shows it in normal state and sets up the hotkey.
   void start();
 
-  MainWindow& frmMain() { return *mainWindow_; }
+  MainWindow& mainWindow() { return *mainWindow_; }
   PasswordWindow& passwordWindow() { return *passwordWindow_; }
   NotesWindow& notesWindow() { return *notesWindow_; }
   SpotZoom& spotZoom() { return *spotZoom_; }
-  AboutBox& frmAbout() { return *aboutBox_; }
-  HelpBox& frmHelp() { return *helpBox_; }
+  AboutBox& aboutBox() { return *aboutBox_; }
+  HelpBox& helpBox() { return *helpBox_; }
   HotkeyTyper& hotkeyTyper() { return *hotkeyTyper_; }
   GuardedTyping& typist() { return *typist_; }
 

@@ -113,9 +113,9 @@ void MainWindow::menuNavi_Click() {
 
 void MainWindow::menuClose_Click() { form().hide(); }
 
-void MainWindow::menuHelpHelp_Click() { app_.frmHelp().show(); }
+void MainWindow::menuHelpHelp_Click() { app_.helpBox().show(); }
 
-void MainWindow::menuAbout_Click() { app_.frmAbout().show(); }
+void MainWindow::menuAbout_Click() { app_.aboutBox().show(); }
 
 void MainWindow::mnuPopMenuShow_Click() {
   form().setState(WindowState::Normal);
