@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     quelby::win32::Win32Platform platform(instance);
     quelby::App app(platform.services);
     app.start();
-    copy.publish(quelby::win32::toHwnd(app.frmMain().form().controlHandle("picNotifier")));
+    copy.publish(quelby::win32::toHwnd(app.mainWindow().form().controlHandle("picNotifier")));
     platform.loop().run();
   } catch (const std::exception& e) {
     MessageBoxW(nullptr, quelby::win32::widen(e.what()).c_str(), L"Quelby", MB_OK | MB_ICONERROR);
