@@ -209,6 +209,31 @@ TEST_F(DamagedListWindow, WithoutASoundBackupTheWindowSaysSoOnceAndAnEarlierKept
   EXPECT_TRUE(sim.files.content("palist (damaged 2).dat") == damaged);
 }
 
+TEST_F(DamagedListWindow, AFileDamagedAfterTheLoadIsAskedAboutAtTheSaveAndNeverMerged) {
+  seed({{1, "Bank", "alice", "Tab", "Enter", "Bank-Secret"}});
+  open();
+  ASSERT_TRUE(sim.loop.boxes().empty());
+  const std::string backup = sim.files.content("palist.bak");
+  sim.files.put("palist.dat", damaged);  // another program writes over it
+  PasswordStore& store = passwordWindow().store();
+  store.entry(2).setAppName("Shop");
+  sim.loop.answer(kIdNo);
+  EXPECT_FALSE(store.save().dataWritten);
+  EXPECT_TRUE(sim.files.content("palist.dat") == damaged);
+  sim.loop.answer(kIdYes);
+  ASSERT_TRUE(store.save().ok);
+  ASSERT_EQ(sim.loop.boxes().size(), 2u);
+  EXPECT_NE(boxText(0).find("palist.dat is damaged"), std::string::npos) << boxText(0);
+  EXPECT_TRUE(sim.files.content("palist (damaged).dat") == damaged);
+  EXPECT_TRUE(sim.files.content("palist.bak") == backup) << "the damaged file is not backed up";
+  // The window's entries, the loaded one and the new one, are the list now.
+  PasswordStore reread(sim.files, sim.codePage, sim.protection);
+  ASSERT_TRUE(reread.load().message.empty());
+  EXPECT_EQ(reread.entry(1).appName(), "Bank");
+  EXPECT_EQ(reread.entry(1).password(), "Bank-Secret");
+  EXPECT_EQ(reread.entry(2).appName(), "Shop");
+}
+
 TEST_F(DamagedListWindow, TheNotesWindowOffersItsSoundBackupToo) {
   sim.files.put("navilist.bak", fileImage({{10, record({"Inbox - Mail", "", "", "", "check the folder", ""})}}));
   sim.files.put("navilist.dat", damaged);

@@ -234,28 +234,32 @@ SaveOutcome ListFile::saveLocked(const BuildSave& build) {
                                "holds the file.\n" + lockFailure.text;
     return unlocked;
   }
-  if (damaged_) {
-    const std::string question = "The " + what_ + " " + dataPath_ + " is damaged (" + damage_ +
-                                 "). Save this window's entries in its place? The damaged file is kept as \"" +
-                                 damagedFileName(dataPath_, 1) + "\" (or a name like it).";
-    SaveOutcome refused;
-    if (!ask_ || !ask_(question)) {
-      refused.failure = {dataPath_, dataPath_ + " is damaged and stays as it is."};
-      return refused;
-    }
-    std::string keptAs;
-    FileError failure;
-    if (!setAside(keptAs, failure)) {
-      refused.failure = {dataPath_, "The damaged file could not be kept under another name. " + failure.text,
-                         failure.kind};
-      return refused;
-    }
-    damaged_ = false;
-    // The backup stays as it is: it may be the sound list the user chose not
-    // to use, and before this save there was no list to back up.
-    return saveRounds(build, false);
+  if (!damaged_) {
+    SaveOutcome outcome = saveRounds(build, true);
+    // A data file that another program damaged since the last load is
+    // neither merged nor backed up: it is asked about as one damaged at the
+    // load is, and replaced from the rows this process last read or wrote.
+    if (!damaged_) return outcome;
   }
-  return saveRounds(build, true);
+  const std::string question = "The " + what_ + " " + dataPath_ + " is damaged (" + damage_ +
+                               "). Save this window's entries in its place? The damaged file is kept as \"" +
+                               damagedFileName(dataPath_, 1) + "\" (or a name like it).";
+  SaveOutcome refused;
+  if (!ask_ || !ask_(question)) {
+    refused.failure = {dataPath_, dataPath_ + " is damaged and stays as it is."};
+    return refused;
+  }
+  std::string keptAs;
+  FileError failure;
+  if (!setAside(keptAs, failure)) {
+    refused.failure = {dataPath_, "The damaged file could not be kept under another name. " + failure.text,
+                       failure.kind};
+    return refused;
+  }
+  damaged_ = false;
+  // The backup stays as it is: it may be the sound list the user chose not
+  // to use, and the damaged file is no list to back up.
+  return saveRounds(build, false);
 }
 
 SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
@@ -272,6 +276,15 @@ SaveOutcome ListFile::saveRounds(const BuildSave& build, bool writeBackup) {
       disk = rowsOfImage(image_);
     } else if (status == ReadStatus::Ok) {
       changed = image != image_;
+      if (changed) {
+        std::string damage = listImageDamage(image, check_);
+        if (!damage.empty()) {
+          damaged_ = true;
+          damage_ = std::move(damage);
+          out.failure = {dataPath_, dataPath_ + " is damaged."};
+          return out;
+        }
+      }
       disk = rowsOfImage(image);
     } else {
       out.failure = {dataPath_, readFailure.text, readFailure.kind};

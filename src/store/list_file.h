@@ -146,9 +146,10 @@ class ListFile {
   // it still holds what this save read; when another copy wrote it in
   // between, the save starts again from the file as it is then (the backup
   // too), up to kSaveRounds times. The data file is written even when the
-  // backup failed. While the data file read at the last load is damaged, the
-  // user is asked first; Yes keeps it under damagedFileName and saves in its
-  // place (the backup is left as it is), No saves nothing.
+  // backup failed. While the data file read at the last load is damaged, or
+  // when the save finds it damaged by another program since, the user is
+  // asked first; Yes keeps it under damagedFileName and saves in its place
+  // (the backup is left as it is), No saves nothing.
   SaveOutcome save(const BuildSave& build);
 
  private:
