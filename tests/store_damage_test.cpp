@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "password/hotkey_typer.h"
 #include "password_fixture.h"
 #include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
@@ -232,6 +233,20 @@ TEST_F(DamagedListWindow, AFileDamagedAfterTheLoadIsAskedAboutAtTheSaveAndNeverM
   EXPECT_EQ(reread.entry(1).appName(), "Bank");
   EXPECT_EQ(reread.entry(1).password(), "Bank-Secret");
   EXPECT_EQ(reread.entry(2).appName(), "Shop");
+}
+
+TEST_F(DamagedListWindow, TheHotkeySaysTheListIsDamagedAndTypesNothing) {
+  damageWithSoundBackup();
+  sim.ui.activate(target);
+  for (int vk : {kVkControl, kVkShift}) sim.keyboard.hold(vk);
+  sim.loop.after(0.1, [this] {
+    for (int vk : {kVkControl, kVkShift}) sim.keyboard.release(vk);
+  });
+  ASSERT_TRUE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  ASSERT_EQ(sim.loop.boxes().size(), 1u);
+  EXPECT_EQ(boxText(0), HotkeyTyper::kDamagedList);
+  EXPECT_TRUE(sim.keyboard.log().empty());
+  EXPECT_TRUE(sim.files.content("palist.dat") == damaged) << "the hotkey changes no file";
 }
 
 TEST_F(DamagedListWindow, TheNotesWindowOffersItsSoundBackupToo) {
