@@ -159,6 +159,22 @@ TEST(LinuxFiles, ReplaceIfUnchangedAndCreateNewRespectAnotherWriter) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{"palist.dat", "key.bin"}));
 }
 
+TEST(LinuxFiles, AHeldFileKeepsEveryOtherHolderOutUntilItIsLetGo) {
+  TempFolder folder;
+  LinuxFiles files;
+  FileError error;
+  const std::string lock = folder / "palist.lock";
+  auto first = files.holdExclusive(lock, error);
+  ASSERT_TRUE(first) << error.text;
+  // A second holder, in this process or another, is kept out.
+  EXPECT_FALSE(files.holdExclusive(lock, error));
+  EXPECT_EQ(error.kind, FileErrorKind::InUse) << error.text;
+  EXPECT_EQ(0, std::system(("flock -n " + lock + " true; test $? -ne 0").c_str()));
+  first.reset();
+  EXPECT_TRUE(files.holdExclusive(lock, error)) << error.text;
+  EXPECT_EQ(files.fullPath("/abs/x"), "/abs/x");
+}
+
 TEST(LinuxFiles, FoldersAreMadeForTheUserOnly) {
   TempFolder dir;
   LinuxFiles files;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,47 @@ bool LinuxFiles::makeFolder(const std::string& path, FileError& error) {
   if (mkdir(path.c_str(), 0700) == 0) return true;
   error = linuxFileError("mkdir", path, errno);
   return false;
+}
+
+namespace {
+
+// A file descriptor that holds an exclusive flock until it is closed.
+class LockedFile : public HeldFile {
+ public:
+  explicit LockedFile(int fd) : fd_(fd) {}
+  ~LockedFile() override { close(fd_); }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldFile> LinuxFiles::holdExclusive(const std::string& path, FileError& error) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = linuxFileError("open", path, errno);
+    return nullptr;
+  }
+  // Each open has a lock of its own, so a second holder in this process is
+  // kept out as well as another process.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    close(fd);
+    error = linuxFileError("flock", path, code);
+    if (code == EWOULDBLOCK) error.kind = FileErrorKind::InUse;
+    return nullptr;
+  }
+  return std::make_unique<LockedFile>(fd);
+}
+
+std::string LinuxFiles::fullPath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char folder[4096];
+  if (!getcwd(folder, sizeof folder)) return path;
+  return std::string(folder) + "/" + path;
 }
 
 void LinuxFiles::waitBeforeRetry(double seconds) {

@@ -4,7 +4,9 @@
 // flushing is fsync, and a rename flushes the folder too, so that the new
 // name is on disk when the call returns. A rename that must not replace uses
 // renameat2's RENAME_NOREPLACE, or a hard link and an unlink on a file
-// system without it. Linux has no mandatory locks: a file is never "in use".
+// system without it. Linux has no mandatory locks: a file is never "in use",
+// but for the save lock, an advisory flock that every copy of the program
+// takes.
 #pragma once
 
 #include "platform/files.h"
@@ -20,6 +22,8 @@ class LinuxFiles : public Files {
   bool remove(const std::string& path, FileError& error) override;
   bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) override;
   bool makeFolder(const std::string& path, FileError& error) override;
+  std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) override;
+  std::string fullPath(const std::string& path) override;
   void waitBeforeRetry(double seconds) override;
 };
 
