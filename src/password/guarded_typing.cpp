@@ -35,12 +35,22 @@ std::vector<int> GuardedTyping::keysHeldNow() {
 
 bool GuardedTyping::anyHeld(const std::vector<int>& keys, bool modifiers) {
   Keyboard& keyboard = *services_.keyboard;
-  for (int vk : keys)
-    if (keyboard.isKeyDown(vk)) return true;
+  const double now = services_.loop->now();
+  const double interval = keyboard.repeatIntervalSeconds();
+  bool held = false;
+  // Every key is looked at, so each one's time up counts from its own first look.
+  for (int vk : keys) {
+    if (keyboard.isKeyDown(vk)) {
+      upSince_.erase(vk);
+      held = true;
+    } else if (now - upSince_.emplace(vk, now).first->second <= interval) {
+      held = true;
+    }
+  }
   if (modifiers)
     for (int vk : kModifierKeys)
-      if (keyboard.isKeyDown(vk)) return true;
-  return false;
+      if (keyboard.isKeyDown(vk)) held = true;
+  return held;
 }
 
 TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult result, const std::string& detail) {
@@ -109,6 +119,7 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
 
   // 1. The keys of the start go up while this program still has the
   //    activation, so their repeats and releases stay here.
+  upSince_.clear();
   ++releaseWaits_;
   bool released = true;
   while (anyHeld(request.keysHeldAtStart, false)) {

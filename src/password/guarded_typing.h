@@ -7,6 +7,9 @@
 //  1. The keys held down when the user asked for the entry (the Enter that
 //     pressed its button, a modifier) are let go first: until then the
 //     target does not get the activation, so a held key cannot repeat into it.
+//     A key counts as let go once every look saw it up for longer than the
+//     keyboard's repeat interval: between two repeats a held key can look up
+//     for a moment.
 //  2. `leave` runs (the password window minimizes) and the target is
 //     activated; the first pause runs from the start of the sequence.
 //  3. Every character and terminator key is its own injection, handled by
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,9 @@ class GuardedTyping {
     char32_t character = 0;
     KeyName name = KeyName::Tab;
   };
+  // True while one of `keys` is down or has not yet been up, by every look
+  // since it was last seen down, for longer than the repeat interval; with
+  // `modifiers`, also while Ctrl, Alt, Shift or a Windows key is down.
   bool anyHeld(const std::vector<int>& keys, bool modifiers);
   TypingResult waitForFocus(Handle target);
   // The guard and the injection of one key; `focused` is set once the
@@ -95,6 +102,8 @@ class GuardedTyping {
   WindowHost& host_;
   Services& services_;
   int releaseWaits_ = 0;
+  // Per key: since when every look saw it up (no entry: seen down last).
+  std::map<int, double> upSince_;
 };
 
 }  // namespace quelby
