@@ -1,5 +1,7 @@
 #include "platform/win32/win32_menu_owner.h"
 
+#include <vector>
+
 namespace quelby::win32 {
 
 namespace {
@@ -9,6 +11,7 @@ constexpr UINT kHideMessage = WM_APP + 1;
 // How long the owner waits to become the foreground window (Wine shows a new
 // window on the display a moment after the call that made it).
 constexpr DWORD kForegroundWaitMs = 500;
+constexpr DWORD kKeyUpWaitMs = 2000;
 
 }  // namespace
 
@@ -79,10 +82,35 @@ UINT MenuOwner::track(HMENU menu) {
   return chosen;
 }
 
+HWND MenuOwner::takeForeground() {
+  POINT at{};
+  ::GetCursorPos(&at);
+  before_ = ::GetForegroundWindow();
+  return show(at);
+}
+
 void MenuOwner::giveActivationBack() {
   HWND before = before_;
   before_ = nullptr;
   if (!owner_ || ::GetForegroundWindow() != owner_) return;
+  // The key that answered (Enter, Space, Esc) goes up while the owner has
+  // the keys, so neither its release nor a repeat reaches the window that
+  // gets them back; at most two seconds.
+  std::vector<int> held;
+  for (int vk = 0x08; vk <= 0xFE; ++vk)
+    if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
+  const DWORD start = ::GetTickCount();
+  auto anyDown = [&] {
+    for (int vk : held)
+      if (::GetAsyncKeyState(vk) & 0x8000) return true;
+    return false;
+  };
+  while (anyDown() && ::GetTickCount() - start < kKeyUpWaitMs) {
+    MSG msg;
+    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ::Sleep(10);
+  }
+  if (::GetForegroundWindow() != owner_) return;
   if (before && before != owner_ && ::IsWindow(before) && ::IsWindowVisible(before)) ::SetForegroundWindow(before);
 }
 

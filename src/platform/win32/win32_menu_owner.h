@@ -18,9 +18,12 @@ class MenuOwner {
   // closes; the chosen item's command ID, or 0 for none (Esc, a click
   // elsewhere, or no owner could be made).
   UINT track(HMENU menu);
-  // When the owner still has the activation after the menu (nothing was
+  // Shows the owner at the pointer as the foreground window, for a message
+  // box it then owns; nullptr when it cannot be made.
+  HWND takeForeground();
+  // When the owner still has the activation after the menu (or the box) (nothing was
   // chosen, or the choice activated nothing), hands it back to the window
-  // that had it before the menu opened.
+  // that had it before, once the keys down now (the answer's) are up.
   void giveActivationBack();
 
  private:
