@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench_loop.h"
-#include "notes/notes_state.h"
+#include "notes/top_window_finder.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -38,9 +38,9 @@ HWND create(const wchar_t* title, DWORD style) {
 
 bool run(int above) {
   const std::string targetTitle = "Bench target window";
-  std::vector<std::string> notes;
-  for (int i = 0; i < 23; ++i) notes.push_back("Some other window " + std::to_string(i));
-  notes.push_back(targetTitle);
+  NoteList notes;
+  for (int i = 0; i < 23; ++i) notes.push_back({"Some other window " + std::to_string(i), "a note"});
+  notes.push_back({targetTitle, "a note"});
 
   // The notes window itself: never taken by the walk.
   HWND own = create(L"Navigation Notes", WS_OVERLAPPEDWINDOW);

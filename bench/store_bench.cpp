@@ -6,9 +6,9 @@
 
 #include <type_traits>
 
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_desktop.h"
 #include "store/notes_store.h"
 #include "store/password_store.h"
 

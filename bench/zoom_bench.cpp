@@ -254,7 +254,7 @@ int main() {
               st.pointer / st.ticks * 1e6, st.move / st.ticks * 1e6, st.capture / st.ticks * 1e6,
               st.readBack / st.ticks * 1e6);
   DestroyWindow(copy.window);
-  app.frmMain().unload();  // takes the tray icon away
+  app.mainWindow().unload();  // takes the tray icon away
   pump();
   return 0;
 }

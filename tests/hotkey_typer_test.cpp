@@ -241,7 +241,7 @@ TEST_F(HotkeyTest, TheProgramsAndTheShellsWindowsAreNeverTargets) {
     std::function<void()> arrange;
   } cases[] = {
       {"the password window", [&] { sim.window("frmMain").userClick("cmdTool", 1); }},
-      {"the main window", [&] { app.frmMain().form().show(); }},
+      {"the main window", [&] { app.mainWindow().form().show(); }},
       {"the notification area's window", [&] { sim.ui.activate(sim.ui.addShell("Wine System Tray")); }},
       {"the program's, once every other window has closed", [&] {
          sim.ui.removeWindow(mail);
@@ -284,7 +284,7 @@ TEST_F(HotkeyTest, ASecondPressWhileASequenceRunsDoesNothing) {
   EXPECT_TRUE(handled);  // the press reached the program and was let go
   EXPECT_EQ(sim.keyboard.received(), "alice\tA\r");
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_FALSE(app.hotkeyTyper().busy());
+  EXPECT_TRUE(app.typist().mayStart(GuardedTyping::Way::Hotkey));
   sim.keyboard.clear();
   ASSERT_TRUE(press());  // once it has ended, the hotkey works again
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
@@ -342,6 +342,57 @@ TEST_F(HotkeyTest, APressWhileAClickedEntryIsTypedDoesNothing) {
   EXPECT_TRUE(sim.loop.boxes().empty());
 }
 
+// The password window open beside the mail program while the hotkey's press
+// is handled: a click on one of its entries types nothing, in each part of
+// the press.
+TEST_F(HotkeyTest, AClickOnAnEntryWhileAPressIsHandledDoesNothing) {
+  seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Bank", "bob", "Tab", "Enter", "B"}});
+  const Handle calculator = sim.ui.addForeign("Calculator");
+  sim.window("frmMain").userClick("cmdTool", 1);
+  SimFormPeer& pass = sim.window("PasswordWindow");
+  struct Case {
+    const char* what;
+    Handle window;     // active at the press
+    double heldFor;    // how long the hotkey's keys are held
+    double clickAt;    // from the press
+    bool answerLater;  // the press's message stays open for a second
+    Timeline typed;    // into the mail program
+    const char* message;
+  } cases[] = {
+      // The click takes the activation: the press's sequence stops at its next key.
+      {"in a pause of its sequence", mail, 0.1, 1.5, false, {{1, "alice\t"}}, kActiveWindowChangedMessage},
+      {"while it waits for its keys to go up", mail, 1.5, 0.5, false,
+       {{1.5 + kLetGoSeconds, "alice\t"}, {2.5 + kLetGoSeconds, "A"}, {3.5 + kLetGoSeconds, "\r"}}, nullptr},
+      {"while its message is open", calculator, 0.1, 0.5, true, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.keyboard.clear();
+    sim.loop.clearBoxes();
+    pass.userRestore();
+    sim.ui.activate(c.window);
+    sim.loop.runFor(0.5);
+    if (c.answerLater) sim.loop.answer(kIdOk, 1.0);
+    const double t0 = sim.loop.now();
+    sim.loop.at(t0 + c.clickAt, [&] { pass.userClick("cmdNavi", 1); });
+    ASSERT_TRUE(press(c.heldFor));
+    sim.loop.runFor(4);
+    EXPECT_EQ(sim.keyboard.received().find("bob"), std::string::npos);
+    expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
+    ASSERT_EQ(sim.loop.boxes().size(), c.message || c.answerLater ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(boxText(0), c.message);
+    }
+  }
+  // Once the press has been handled, a click types its entry again.
+  sim.keyboard.clear();
+  pass.userRestore();
+  sim.ui.activate(mail);
+  sim.loop.runFor(0.5);
+  pass.userClick("cmdNavi", 1);
+  EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
+}
+
 TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {9, "Bank", "bob", "Tab", "Enter", "B"}});
   sim.window("frmMain").userClick("cmdTool", 1);
@@ -357,7 +408,7 @@ TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
   EXPECT_EQ(pass.changes(), changes);
   EXPECT_EQ(app.passwordWindow().currentGroup(), 1);
   EXPECT_EQ(pass.form()("cmdNavi", 0).text(), "Bank");
-  EXPECT_EQ(app.passwordWindow().store().working().cell(9, 1), "Bank");
+  EXPECT_EQ(app.passwordWindow().store().entry(9).appName(), "Bank");
 }
 
 }  // namespace

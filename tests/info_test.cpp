@@ -53,7 +53,7 @@ TEST_P(ReadRegistryStringTest, ReadsOnlyAFittingTextValue) {
   EXPECT_EQ(registry.opens()[0].root, kHkeyClassesRoot);
   EXPECT_EQ(registry.opens()[0].subKey, key);
   EXPECT_EQ(registry.opens()[0].options, 0u);
-  EXPECT_EQ(registry.opens()[0].access, 983139u);
+  EXPECT_EQ(registry.opens()[0].access, 0x0001u) << "opened to query values only (KEY_QUERY_VALUE)";
   EXPECT_EQ(registry.queries(), c.keyExists ? 1 : 0);
   EXPECT_EQ(registry.openKeys(), 0) << "every opened key is closed";
   EXPECT_EQ(registry.badCloses(), 0) << "no key is closed that was not opened";

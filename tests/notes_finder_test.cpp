@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "notes/notes_state.h"
+#include "notes/bottom_right_placement.h"
+#include "notes/top_window_finder.h"
 #include "platform/window_title.h"
 #include "platform/sim/sim_platform.h"
 
@@ -46,7 +47,11 @@ TEST(matchTitle, ExactHighestOfTheFirstTwentyFour) {
          return l;
        }(), 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(matchTitle(c.title, c.list), c.expected) << c.what;
+  for (const auto& c : cases) {
+    NoteList notes;
+    for (const std::string& title : c.list) notes.push_back({title, "text of " + title});
+    EXPECT_EQ(matchTitle(c.title, notes), c.expected) << c.what;
+  }
 }
 
 TEST(bottomRightPlacement, LeavesSevenHundredTwipsToTheEdges) {

@@ -532,6 +532,46 @@ TEST_F(NotesTest, ANoteSavedByAnotherCopyStaysAndJoinsTheListsAtTheNextSave) {
   expectNoteView("Mail", "check the inbox");
 }
 
+TEST_F(NotesTest, ANoteRemovedHereStaysRemovedWhenAnotherCopySavedMeanwhile) {
+  sim.files.put(kDat, listFile({{"Editor", "save often"}, {"Mail", "check the inbox"}}));
+  const Handle editor = target("Editor");
+  open();
+  tick();
+  NotesStore other(sim.files, sim.codePage);
+  ASSERT_TRUE(other.load().ok);
+  ASSERT_TRUE(other.add({"Calculator", "from the other copy"}).ok);
+  win().userClick("RemoveCheck");
+  const std::vector<Note> expected = {{"Mail", "check the inbox"}, {"Calculator", "from the other copy"}};
+  EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile(expected)));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Mail", "Calculator"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"check the inbox", "from the other copy"}));
+  sim.ui.removeWindow(editor);  // no titled window: the browse view
+  tick();
+  expectMinimizedView("FrameList");
+  win().userRestore();
+  win().userPick("lstApp", 1);
+  EXPECT_EQ(form()("ViewCmnt").text(), "from the other copy");
+}
+
+TEST_F(NotesTest, WhatAnotherProgramWritesIntoTheListControlsChangesNothingMatchedShownOrSaved) {
+  sim.files.put(kDat, listFile({{"Mail", "check the inbox"}, {"Editor", "save often"}}));
+  target("Editor");
+  open();
+  // Without a notification: the drop-down's text part and both selections.
+  win().setTextQuietly("lstApp", "Mail");
+  win().setListIndexQuietly("lstApp", 0);
+  win().setListIndexQuietly("lstCmnt", 0);
+  tick();
+  EXPECT_EQ(navi().noteIndex(), 2);
+  expectNoteView("Editor", "save often");
+  win().userClick("RemoveCheck");
+  EXPECT_TRUE(sameBytes(sim.files.content(kDat), listFile({{"Mail", "check the inbox"}})));
+  target("Mail");
+  win().setTextQuietly("lstApp", "Editor");
+  tick();
+  expectNoteView("Mail", "check the inbox");
+}
+
 TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
   sim.files.put(kDat, listFile({{"Editor", "save often"}}));
   target("Editor");
@@ -564,7 +604,7 @@ TEST_F(NotesTest, CloseAndReopenKeepTheValuesAndLoadTheFileAgain) {
 
 TEST_F(NotesTest, TheTourOnAFirstOpeningStopsTheCheck) {
   target("Editor");
-  app.frmMain().menuDemo_Click();
+  app.mainWindow().menuDemo_Click();
   EXPECT_FALSE(timerOn());
   EXPECT_EQ(win().state(), WindowState::Normal);
   EXPECT_EQ(win().outerRect(), cornerRect());

@@ -28,6 +28,21 @@ struct Entry {
   std::string app, logIn, term1, term2, password;
 };
 
+// Writes `entries` into palist.dat the way the program saves them.
+inline void seedEntries(sim::SimPlatform& sim, const std::vector<Entry>& entries) {
+  PasswordStore writer(sim.files, sim.codePage, sim.protection);
+  writer.load();
+  for (const auto& e : entries) {
+    PasswordEntry entry = writer.entry(e.row);
+    entry.setAppName(e.app);
+    entry.setLogIn(e.logIn);
+    entry.setLogInTerminator(e.term1);
+    entry.setPasswordTerminator(e.term2);
+    entry.setPassword(e.password);
+  }
+  ASSERT_TRUE(writer.save().ok);
+}
+
 class PassTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,22 +50,14 @@ class PassTest : public ::testing::Test {
     app.start();
   }
 
-  void seed(const std::vector<Entry>& entries) {
-    PasswordStore writer(sim.files, sim.codePage, sim.protection);
-    writer.load();
-    for (const auto& e : entries) {
-      const std::string cells[] = {e.app, e.logIn, e.term1, e.term2, e.password};
-      for (int c = 0; c < 5; ++c) writer.working().cell(e.row, c + 1) = cells[c];
-    }
-    ASSERT_TRUE(writer.save().ok);
-  }
+  void seed(const std::vector<Entry>& entries) { seedEntries(sim, entries); }
 
   // The launcher's Password button: the main window hides and the password
   // window comes up in front.
   void open() { sim.window("frmMain").userClick("cmdTool", 1); }
   sim::SimFormPeer& pass() { return sim.window("PasswordWindow"); }
   Form& f() { return pass().form(); }
-  PasswordWindow& mo() { return app.passwordWindow(); }
+  PasswordWindow& passwordWindow() { return app.passwordWindow(); }
   std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
   sim::SimPlatform sim;
   App app{sim.services};

@@ -1,4 +1,4 @@
-// The keystroke plan, the UTF-8 decoding behind injection and the wipe helper.
+// The keystroke plan and the entry it reads, the UTF-8 decoding behind injection and the wipe helper.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,15 +11,17 @@ using namespace quelby;
 
 namespace {
 
-// A plan as one line: "w" a pause, "[text]" a text, "<Tab>"/"<Enter>" a key.
-std::string show(const std::vector<KeyAction>& plan) {
+// A plan as one line, each step resolved now: "w" a pause, "[text]" a
+// text, "<Tab>"/"<Enter>" a key; a step that does nothing shows nothing.
+std::string show(const std::vector<PlannedStep>& plan) {
   std::string out;
-  for (const auto& a : plan) {
+  for (const auto& step : plan) {
+    const KeyAction a = step.resolve();
     switch (a.kind) {
       case KeyAction::Kind::Pause: out += a.seconds == 1.0 ? "w" : "w?"; break;
       case KeyAction::Kind::Text: out += "[" + a.text + "]"; break;
       case KeyAction::Kind::Key: out += a.key == KeyName::Tab ? "<Tab>" : "<Enter>"; break;
-      case KeyAction::Kind::Nothing: out += "!"; break;
+      case KeyAction::Kind::Nothing: break;
     }
   }
   return out;
@@ -44,16 +46,51 @@ TEST(KeystrokePlan, EntriesBecomeTheirSequence) {
       {"", "", "", "", "www"},
       {"+^%~{}()", "Tab", "{ENTER}~(a", "Enter", "w[+^%~{}()]<Tab>w[{ENTER}~(a]w<Enter>"},  // no key notation
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(show(planEntry(c.logIn, c.term1, c.password, c.term2)), c.plan) << c.logIn << "|" << c.password;
+  for (const auto& c : cases) {
+    EntryTable table;
+    PasswordEntry entry(table, 7);
+    entry.setAppName("Mail");
+    entry.setLogIn(c.logIn);
+    entry.setLogInTerminator(c.term1);
+    entry.setPassword(c.password);
+    entry.setPasswordTerminator(c.term2);
+    EXPECT_EQ(show(planEntry(entry)), c.plan) << c.logIn << "|" << c.password;
+  }
 }
 
-TEST(KeystrokePlan, StepsReadTheirColumnsInOrder) {
-  std::vector<int> columns;
-  for (const auto& s : kEntrySteps) columns.push_back(s.column);
-  EXPECT_EQ(columns, (std::vector<int>{0, 2, 3, 0, 5, 0, 4}));
-  EXPECT_EQ(resolveStep({StepKind::Text, kColPassword}, "").kind, KeyAction::Kind::Nothing);
-  EXPECT_EQ(resolveStep({StepKind::Terminator, kColLogInTerminator}, "Enter").key, KeyName::Enter);
+TEST(KeystrokePlan, EachStepReadsItsTextWhenItRuns) {
+  EntryTable table;
+  PasswordEntry entry(table, 3);
+  entry.setLogIn("old");
+  entry.setLogInTerminator("Tab");
+  entry.setPassword("old-pw");
+  entry.setPasswordTerminator("Enter");
+  const std::vector<PlannedStep> plan = planEntry(entry);
+  // The entry changes after planning, as it does when a save comes in
+  // during a pause: each step types what the cell holds when it runs.
+  PasswordEntry same(table, 3);
+  same.setLogIn("new");
+  same.setPassword("new-pw");
+  same.setPasswordTerminator("(None)");
+  EXPECT_EQ(show(plan), "w[new]<Tab>w[new-pw]w");
+}
+
+// The cells as the list file numbers its fields.
+TEST(KeystrokePlan, TheEntryNamesItsCells) {
+  EntryTable table;
+  table.cell(5, 1) = "app";
+  table.cell(5, 2) = "login";
+  table.cell(5, 3) = "term1";
+  table.cell(5, 4) = "term2";
+  table.cell(5, 5) = "password";
+  const PasswordEntry entry(table, 5);
+  EXPECT_EQ(entry.appName(), "app");
+  EXPECT_EQ(entry.logIn(), "login");
+  EXPECT_EQ(entry.logInTerminator(), "term1");
+  EXPECT_EQ(entry.passwordTerminator(), "term2");
+  EXPECT_EQ(entry.password(), "password");
+  EXPECT_EQ(resolveStep(StepKind::Text, "").kind, KeyAction::Kind::Nothing);
+  EXPECT_EQ(resolveStep(StepKind::Terminator, "Enter").key, KeyName::Enter);
   EXPECT_FALSE(terminatorKey("Tab\t"));
   EXPECT_FALSE(terminatorKey("(None)"));
 }

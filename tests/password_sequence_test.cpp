@@ -55,7 +55,7 @@ TEST_P(SequenceTest, TypesTheEntryIntoTheUsersWindowWithOneSecondPauses) {
   EXPECT_EQ(pass().state(), WindowState::Minimized);
   EXPECT_EQ(sim.ui.active(), target);
   EXPECT_TRUE(sim.loop.boxes().empty());
-  EXPECT_EQ(mo().runningSequences(), 0);
+  EXPECT_FALSE(app.typist().running());
 }
 
 TEST_P(SequenceTest, AClickJustBeforeMidnightFinishesLikeAnyOther) {
@@ -380,7 +380,7 @@ TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeybo
     EXPECT_EQ(whileHeld, WindowState::Normal);
     EXPECT_EQ(pass().state(), WindowState::Minimized);
     EXPECT_TRUE(sim.loop.boxes().empty());
-    EXPECT_EQ(mo().runningSequences(), 0);
+    EXPECT_FALSE(app.typist().running());
   }
 }
 
@@ -443,11 +443,7 @@ struct UserDesktop {
     b = sim.ui.addForeign("B", kWsVisibleStyle | kWsCaptionStyle, false);
     tray = sim.ui.addShell("Wine System Tray");
     app.start();
-    PasswordStore writer(sim.files, sim.codePage, sim.protection);
-    writer.load();
-    const std::string cells[] = {"Mail", "uma", "Tab", "Enter", "Secret-1"};
-    for (int c = 0; c < 5; ++c) writer.working().cell(1, c + 1) = cells[c];
-    writer.save();
+    quelby::testing::seedEntries(sim, {{1, "Mail", "uma", "Tab", "Enter", "Secret-1"}});
   }
   Handle byName(char name) const { return name == 'A' ? a : name == 'B' ? b : tray; }
 

@@ -31,8 +31,8 @@ TEST_F(PassTest, FreshStartShowsEightEmptyButtons) {
   EXPECT_EQ(f()("Password").kind(), ControlKind::PasswordBox);
   EXPECT_EQ(f()("cmdSetup").tooltip(), "Setup Login Name, Password");
   EXPECT_TRUE(sim.files.exists("palist.dat"));
-  EXPECT_EQ(mo().currentGroup(), 0);
-  EXPECT_EQ(mo().setupEntry(), 1);
+  EXPECT_EQ(passwordWindow().currentGroup(), 0);
+  EXPECT_EQ(passwordWindow().setupEntry(), 1);
 }
 
 TEST_F(PassTest, PagingShowsEachGroup) {
@@ -49,7 +49,7 @@ TEST_F(PassTest, PagingShowsEachGroup) {
                {"cmdPrev", 0, false, true, 1, "(None)"}};
   for (const auto& s : steps) {
     if (*s.click) pass().userClick(s.click);
-    EXPECT_EQ(mo().currentGroup(), s.group) << s.click;
+    EXPECT_EQ(passwordWindow().currentGroup(), s.group) << s.click;
     EXPECT_EQ(f()("cmdPrev").enabled(), s.prev) << s.group;
     EXPECT_EQ(f()("cmdNext").enabled(), s.next) << s.group;
     EXPECT_EQ(f()("cmdNavi", s.button).text(), s.caption) << s.group;
@@ -108,14 +108,14 @@ TEST_F(UnreadableTest, TheEditorShowsANoteAndSavingKeepsTheStoredValue) {
   pass().userClick("cmdSave");
   EXPECT_EQ(fieldOf("palist.dat", 2), sealedField);
   EXPECT_NE(sim.files.content("palist.dat").find("otto2"), std::string::npos);
-  EXPECT_TRUE(mo().store().unreadable(2));
+  EXPECT_TRUE(passwordWindow().store().unreadable(2));
   // A new password replaces it.
   pass().userClick("cmdSetup");
   EXPECT_TRUE(f()("lblUnreadable").visible());
   pass().userType("Password", "fresh");
   sim.loop.answer(kIdYes);
   pass().userClick("cmdSave");
-  EXPECT_FALSE(mo().store().unreadable(2));
+  EXPECT_FALSE(passwordWindow().store().unreadable(2));
   EXPECT_NE(fieldOf("palist.dat", 2), sealedField);
   pass().userClick("cmdNavi", 1);
   EXPECT_EQ(sim.keyboard.received(target), "otto2\tfresh\r");
@@ -160,24 +160,24 @@ TEST_F(PassTest, SteppingFollowsTheGroupsAndTheHighlight) {
   EXPECT_FALSE(f()("cmdSetPrev").enabled());
   EXPECT_TRUE(f()("cmdSetNext").enabled());
   for (int i = 1; i < 8; ++i) pass().userClick("cmdSetNext");
-  EXPECT_EQ(mo().setupEntry(), 8);
+  EXPECT_EQ(passwordWindow().setupEntry(), 8);
   EXPECT_TRUE(f()("cmdSetPrev").enabled());
   pass().userClick("cmdSetNext");  // entry 9: group 1, its first button
-  EXPECT_EQ(mo().setupEntry(), 9);
-  EXPECT_EQ(mo().currentGroup(), 1);
+  EXPECT_EQ(passwordWindow().setupEntry(), 9);
+  EXPECT_EQ(passwordWindow().currentGroup(), 1);
   EXPECT_EQ(f()("cmdNavi", 0).backColor(), kSetupHighlight);
   EXPECT_EQ(f()("cmdNavi", 7).backColor(), kColorButtonFace);
   pass().userClick("cmdSetNext");
   pass().userClick("cmdSetNext");  // entry 11
   pass().userClick("cmdPrev");     // entry 3, group 0, third button
-  EXPECT_EQ(mo().setupEntry(), 3);
-  EXPECT_EQ(mo().currentGroup(), 0);
+  EXPECT_EQ(passwordWindow().setupEntry(), 3);
+  EXPECT_EQ(passwordWindow().currentGroup(), 0);
   EXPECT_EQ(f()("cmdNavi", 2).backColor(), kSetupHighlight);
   pass().userClick("cmdNext");
   pass().userClick("cmdNext");  // entry 19
-  EXPECT_EQ(mo().setupEntry(), 19);
+  EXPECT_EQ(passwordWindow().setupEntry(), 19);
   for (int i = 19; i < 24; ++i) pass().userClick("cmdSetNext");
-  EXPECT_EQ(mo().setupEntry(), 24);
+  EXPECT_EQ(passwordWindow().setupEntry(), 24);
   EXPECT_FALSE(f()("cmdSetNext").enabled());
   EXPECT_TRUE(f()("cmdSetPrev").enabled());
 }
@@ -190,7 +190,7 @@ TEST_F(PassTest, SteppingDropsTextsThatWereNotSaved) {
   pass().userClick("cmdSetNext");
   pass().userClick("cmdSetPrev");
   EXPECT_EQ(f()("AppName").text(), "Mail");
-  EXPECT_EQ(mo().store().working().cell(1, 1), "Mail");
+  EXPECT_EQ(passwordWindow().store().entry(1).appName(), "Mail");
   EXPECT_TRUE(sim.loop.boxes().empty());
 }
 
@@ -242,7 +242,7 @@ TEST_F(PassTest, SaveNoWritesBothFilesAndKeepsTheTable) {
   sim.loop.answer(kIdNo);
   pass().userClick("cmdSave");
   EXPECT_EQ(sim.files.replaces - replaces, 2);
-  EXPECT_EQ(mo().store().working().cell(1, 1), "Mail");
+  EXPECT_EQ(passwordWindow().store().entry(1).appName(), "Mail");
   EXPECT_EQ(f()("cmdNavi", 0).text(), "Mail");
   EXPECT_EQ(sim.files.content("palist.bak").substr(9 * 512, 100), dataBefore.substr(9 * 512, 100));
   EXPECT_FALSE(f()("frmSetup").visible());
@@ -259,7 +259,7 @@ TEST_F(PassTest, ATooLongPasswordIsRefusedAndTheEditorStaysOpen) {
   ASSERT_EQ(sim.loop.boxes().size(), 2u);
   EXPECT_NE(boxText(1).find(std::to_string(kMaxPasswordBytes)), std::string::npos);
   EXPECT_EQ(sim.files.replaces, replaces);
-  EXPECT_EQ(mo().store().working().cell(1, 1), "");
+  EXPECT_EQ(passwordWindow().store().entry(1).appName(), "");
   EXPECT_TRUE(f()("frmSetup").visible());
   EXPECT_EQ(f()("AppName").text(), "Vault");
   EXPECT_EQ(f()("Password").text().size(), kMaxPasswordBytes + 1);
@@ -267,7 +267,7 @@ TEST_F(PassTest, ATooLongPasswordIsRefusedAndTheEditorStaysOpen) {
   pass().userType("Password", std::string(kMaxPasswordBytes, 'z'));
   sim.loop.answer(kIdYes);
   pass().userClick("cmdSave");
-  EXPECT_EQ(mo().store().working().cell(1, 5), std::string(kMaxPasswordBytes, 'z'));
+  EXPECT_EQ(passwordWindow().store().entry(1).password(), std::string(kMaxPasswordBytes, 'z'));
   EXPECT_FALSE(f()("frmSetup").visible());
 }
 
@@ -302,8 +302,8 @@ TEST_F(PassTest, AnEntrySavedByAnotherCopyStaysAndShowsAfterTheNextSave) {
   // A second copy of the program in the same folder saves entry 2.
   PasswordStore other(sim.files, sim.codePage, sim.protection);
   ASSERT_TRUE(other.load().ok);
-  other.working().cell(2, 1) = "Bank";
-  other.working().cell(2, 5) = "bank-pw";
+  other.entry(2).setAppName("Bank");
+  other.entry(2).setPassword("bank-pw");
   ASSERT_TRUE(other.save().ok);
   EXPECT_EQ(f()("cmdNavi", 1).text(), "(None)") << "nothing tells this window until it saves";
   // This window saves entry 3.
@@ -320,8 +320,8 @@ TEST_F(PassTest, AnEntrySavedByAnotherCopyStaysAndShowsAfterTheNextSave) {
   EXPECT_EQ(f()("cmdNavi", 2).text(), "Shop");
   PasswordStore check(sim.files, sim.codePage, sim.protection);
   ASSERT_TRUE(check.load().ok);
-  EXPECT_EQ(check.working().cell(2, 5), "bank-pw");
-  EXPECT_EQ(check.working().cell(3, 5), "shop-pw");
+  EXPECT_EQ(check.entry(2).password(), "bank-pw");
+  EXPECT_EQ(check.entry(3).password(), "shop-pw");
   pass().userClick("cmdNavi", 1);
   EXPECT_EQ(sim.keyboard.received(target), "bank-pw");  // no terminators were set for it
 }
@@ -336,7 +336,7 @@ TEST_F(PassTest, ClosingWithTheEditorOpenStartsClosedNextTime) {
   app.passwordWindow().show();
   EXPECT_FALSE(f()("frmSetup").visible());
   EXPECT_EQ(pass().outerRect().width, normal.width);
-  EXPECT_EQ(mo().setupEntry(), 1);
+  EXPECT_EQ(passwordWindow().setupEntry(), 1);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ class DemoTest : public ::testing::Test {
     app.start();
   }
   SimFormPeer& main() { return sim.window("frmMain"); }
-  Form& navi() { return sim.window("NotesWindow").form(); }
-  std::string comment() { return navi()("lblCmnt").text(); }
+  Form& notesForm() { return sim.window("NotesWindow").form(); }
+  std::string comment() { return notesForm()("lblCmnt").text(); }
   Timer& timer1() { return main().form().timer("Timer1"); }
-  std::int16_t step() { return app.frmMain().demoStep(); }
+  std::int16_t step() { return app.mainWindow().demoStep(); }
   bool open(const char* name) { return sim.loaded(name) && sim.window(name).visible(); }
   // Runs the loop up to `t` seconds after `start`.
   void runTo(double t) { sim.loop.runFor(start + t - sim.loop.now()); }
@@ -66,10 +66,10 @@ TEST_F(DemoTest, TheTourRunsTwentySecondsFiveApart) {
   ASSERT_TRUE(open("NotesWindow"));
   EXPECT_EQ(sim.window("NotesWindow").state(), WindowState::Normal);
   EXPECT_TRUE(sim.window("NotesWindow").topMost());
-  EXPECT_TRUE(navi()("FrameFind").visible());
-  EXPECT_FALSE(navi()("RemoveCheck").visible());
+  EXPECT_TRUE(notesForm()("FrameFind").visible());
+  EXPECT_FALSE(notesForm()("RemoveCheck").visible());
   EXPECT_EQ(comment(), kStartText);
-  EXPECT_FALSE(navi().timer("tmrFind").enabled()) << "no note matches: the notes window's search stops";
+  EXPECT_FALSE(notesForm().timer("tmrFind").enabled()) << "no note matches: the notes window's search stops";
   EXPECT_TRUE(main().visible()) << "the tour neither shows nor hides the main window";
 
   runTo(4.9);
@@ -198,7 +198,7 @@ TEST_F(DemoTest, TheNotesWindowClosedMidTourIsLoadedAgainByTheNextWrite) {
   ASSERT_TRUE(sim.loaded("NotesWindow"));
   EXPECT_FALSE(sim.window("NotesWindow").visible());
   EXPECT_EQ(comment(), kZoomText);
-  EXPECT_TRUE(navi().timer("tmrFind").enabled());
+  EXPECT_TRUE(notesForm().timer("tmrFind").enabled());
   EXPECT_TRUE(open("SpotZoom"));
 
   runTo(15);
@@ -235,7 +235,7 @@ TEST_F(DemoWithNoteTest, TheSearchKeepsRunningAndReplacesTheText) {
   sim.ui.activate(editor);  // the user's editor stays on top
   demo();
   EXPECT_EQ(comment(), kStartText);
-  EXPECT_TRUE(navi().timer("tmrFind").enabled()) << "a note matched: the resize rule leaves the search on";
+  EXPECT_TRUE(notesForm().timer("tmrFind").enabled()) << "a note matched: the resize rule leaves the search on";
   runTo(1);
   EXPECT_EQ(comment(), "Save with Ctrl+S");
   runTo(5);
@@ -254,7 +254,7 @@ TEST_F(DemoWithNoteTest, TheSearchHidesTheTextWhenNothingMatches) {
   runTo(1);
   EXPECT_EQ(app.notesWindow().noteIndex(), 0);
   EXPECT_EQ(sim.window("NotesWindow").state(), WindowState::Minimized);
-  EXPECT_FALSE(navi()("FrameFind").visible());
+  EXPECT_FALSE(notesForm()("FrameFind").visible());
   runTo(20);
   EXPECT_FALSE(sim.loaded("NotesWindow"));
 }

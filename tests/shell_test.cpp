@@ -114,8 +114,8 @@ TEST_F(ShellTest, TrayCallbacksWhileThePopupIsOpenDoNothing) {
   tray(kWmRButtonUp);
   EXPECT_EQ(main().popupsShown(), 1);
   EXPECT_FALSE(main().visible());
-  EXPECT_EQ(app.frmMain().notifierMsg(), 517);  // the last message was stored, not acted on
-  EXPECT_FALSE(app.frmMain().notifierBusy());
+  EXPECT_EQ(app.mainWindow().notifierMsg(), 517);  // the last message was stored, not acted on
+  EXPECT_FALSE(app.mainWindow().notifierBusy());
   // Once closed, the icon answers again.
   tray(kWmLButtonDblClk);
   EXPECT_TRUE(main().visible());
@@ -253,7 +253,7 @@ TEST_F(ShellTest, TrayPositionRoundsAtOtherDpi) {
   sim.screen.tppX = 12;
   main().form().hide();
   tray(kWmLButtonDblClk);
-  EXPECT_EQ(app.frmMain().notifierMsg(), 515);
+  EXPECT_EQ(app.mainWindow().notifierMsg(), 515);
   EXPECT_TRUE(main().visible());
 }
 

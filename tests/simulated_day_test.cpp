@@ -143,7 +143,7 @@ class SimulatedDayTest : public ::testing::Test {
       h.noteTitles = navi().form()("lstApp").items().size();
       h.noteTexts = navi().form()("lstCmnt").items().size();
     }
-    h.sequences = sim.loaded("PasswordWindow") ? app.passwordWindow().runningSequences() : -1;
+    h.sequences = sim.loaded("PasswordWindow") ? app.typist().running() : -1;
     h.clipboardItems = static_cast<int>(sim.clipboard.contents().size());
     return h;
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "store/list_file.h"
 #include "store/list_record.h"
 #include "store/password_seal.h"

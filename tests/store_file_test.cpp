@@ -6,8 +6,9 @@
 #include <numeric>
 #include <random>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
+#include "platform/sim/sim_loop.h"
 #include "platform/sim/sim_protection.h"
 #include "store/list_record.h"
 #include "store/notes_store.h"

@@ -2,10 +2,11 @@
 // backups, failures and bad input.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
-#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/notes_store.h"
 #include "store_test_util.h"
@@ -184,7 +185,7 @@ TEST_F(NotesStoreTest, AReadOnlyFileIsReportedAndTheNextChangeWritesAgain) {
   const StoreResult r = store.save({{"Title", "changed"}});
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("navilist.dat"), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("navilist.dat is read-only."), std::string::npos) << r.message;
   EXPECT_EQ(files.retryWaits, 0) << "a read-only file is not another process holding it";
   EXPECT_TRUE(dat() == original);
   EXPECT_EQ(store.notes(), (NoteList{{"Title", "Text"}}));  // as before the failed save
@@ -208,30 +209,32 @@ TEST_F(NotesStoreTest, ADiskThatFillsLeavesTheOldFile) {
 TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyNew) {
   const std::string oldData = fileImage({{10, record({"Old", "", "", "", "old note", ""})}}, 20000, 'x');
   const std::string oldBackup = fileImage({{10, record({"Older", "", "", "", "older note", ""})}});
-  auto run = [&](SimFiles& files, NotesStore& store) {
+  // The files and a load; then `arm` sets the failure and the save runs.
+  auto run = [&](SimFiles& files, NotesStore& store, const std::function<void()>& arm) {
     files.put("navilist.dat", oldData);
     files.put("navilist.bak", oldBackup);
     EXPECT_TRUE(store.load().ok);
+    arm();
     return store.save({{"New", "new note"}}).ok;
   };
-  // A clean run gives the new images and the number of steps.
+  // A clean run gives the new images and the number of steps of the save.
   SimFiles clean;
   NotesStore cleanStore(clean, codePage);
-  ASSERT_TRUE(run(clean, cleanStore));
+  int start = 0;
+  ASSERT_TRUE(run(clean, cleanStore, [&] { start = clean.stepsTaken; }));
   const std::string newData = clean.content("navilist.dat");
   const std::string newBackup = clean.content("navilist.bak");
   ASSERT_NE(newData, oldData);
   ASSERT_NE(newBackup, oldBackup);
-  const int steps = clean.stepsTaken;
+  const int steps = clean.stepsTaken - start;
   ASSERT_GE(steps, 8);
   for (int crash = 0; crash < 2; ++crash)
     for (int k = 1; k <= steps; ++k) {
       SimFiles files;
       NotesStore store(files, codePage);
-      (crash ? files.crashAtStep : files.failAtStep) = k;
       bool ok = false;
       try {
-        ok = run(files, store);
+        ok = run(files, store, [&] { (crash ? files.crashAtStep : files.failAtStep) = files.stepsTaken + k; });
       } catch (const SimCrash&) {
         EXPECT_TRUE(crash) << k;
       }
@@ -246,14 +249,16 @@ TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyN
       if (crash && b == oldBackup) {
         EXPECT_TRUE(d == oldData) << "step " << k;
       }
+      if (!crash) {
+        for (const std::string& name : files.names()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << k;
+      }
     }
   // A short write at any byte of the image is a failure too.
   for (std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{16895},
                          std::size_t{19999}}) {
     SimFiles files;
     NotesStore store(files, codePage);
-    files.failAtByte = at;
-    EXPECT_FALSE(run(files, store)) << at;
+    EXPECT_FALSE(run(files, store, [&] { files.failAtByte = at; })) << at;
     EXPECT_TRUE(files.content("navilist.dat") == oldData) << at;
     const std::string& b = files.content("navilist.bak");
     EXPECT_TRUE(at < 16896 ? b == oldBackup : b == newBackup) << at;  // the backup image is 16896 bytes

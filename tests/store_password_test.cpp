@@ -2,9 +2,9 @@
 // values and the key, on the simulated file system and protection.
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
-#include "platform/sim/sim_desktop.h"
 #include "store/list_record.h"
 #include "store/password_store.h"
 #include "store_test_util.h"
@@ -410,7 +410,7 @@ TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) 
   const StoreResult r = store.save();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("palist.dat"), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find("Access is denied."), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("palist.dat is read-only."), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == before);
   EXPECT_EQ(store.working().cell(1, 5), "two");
   files.setReadOnly("palist.dat", false);
@@ -494,20 +494,6 @@ TEST(SimProtectionTest, AesGcmMatchesThePublishedVectorAndRefusesAChangedByte) {
   EXPECT_EQ(plain, std::string(16, '\0'));
 }
 
-TEST(SimFilesTest, CreateNewNeverOverwritesAndReportsTheExistingFile) {
-  SimFiles files;
-  bool existed = true;
-  std::string error;
-  EXPECT_FALSE(files.createNew("C:\\a\\b\\key.bin", "first", existed, error));  // no folder yet
-  EXPECT_FALSE(existed);
-  ASSERT_TRUE(files.makeFolder("C:\\a\\b", error)) << error;
-  ASSERT_TRUE(files.createNew("C:\\a\\b\\key.bin", "first", existed, error)) << error;
-  EXPECT_FALSE(files.createNew("c:/A/b/KEY.bin", "second", existed, error));
-  EXPECT_TRUE(existed);
-  EXPECT_EQ(files.content("C:\\a\\b\\key.bin"), "first");
-  EXPECT_EQ(files.names().size(), 3u) << "two folders and the key; no temporary file";
-}
-
 }  // namespace
 
 namespace {
@@ -534,7 +520,8 @@ namespace {
 // and its own attempt to create it.
 class RacingFiles : public SimFiles {
  public:
-  bool createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) override {
+  std::unique_ptr<WritableFile> createTemporary(const std::string& target, std::string& tempPath,
+                                                FileError& error) override {
     if (rival && !raced) {
       raced = true;
       std::string text;
@@ -542,7 +529,7 @@ class RacingFiles : public SimFiles {
       EXPECT_TRUE(rival->seal("rival's", text, why)) << why;
       rivalText = text;
     }
-    return SimFiles::createNew(path, content, existed, error);
+    return SimFiles::createTemporary(target, tempPath, error);
   }
   PasswordSealer* rival = nullptr;
   bool raced = false;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
 #include "store/notes_store.h"
@@ -20,12 +20,13 @@ using quelby::testing::record;
 
 namespace {
 
-// Runs `action` once, when `file`'s replacement reaches its rename. For the
-// backup that is in the middle of a save, after the data file was read; for
-// the data file, right before the save's last look at it.
-void atRenameOf(SimFiles& files, const std::string& file, std::function<void()> action) {
-  files.beforeStep = [&files, file, action = std::move(action)](const std::string& call, const std::string& path) {
-    if (call != "MoveFileExW" || path != file) return;
+// Runs `action` once, when `file`'s new bytes are on disk beside it and the
+// checks before its rename begin. For the backup that is in the middle of a
+// save, after the data file was read; for the data file, right before the
+// save's last look at it.
+void beforeRenameOf(SimFiles& files, const std::string& file, std::function<void()> action) {
+  files.beforeStep = [&files, file, action = std::move(action)](FileCall call, const std::string& path) {
+    if (call != FileCall::Attributes || path != file) return;
     files.beforeStep = nullptr;
     action();
   };
@@ -129,7 +130,7 @@ TEST_F(TwoPasswordCopies, NeitherSaveLosesWhatTheOtherSaved) {
       ASSERT_TRUE(a.save().ok);
       saveB();
     } else {
-      atRenameOf(files, c.order == PasswordCase::BAtABackup ? "palist.bak" : "palist.dat", saveB);
+      beforeRenameOf(files, c.order == PasswordCase::BAtABackup ? "palist.bak" : "palist.dat", saveB);
       ASSERT_TRUE(a.save().ok);
       later = &a;
     }
@@ -170,10 +171,11 @@ TEST_F(TwoPasswordCopies, AFileThatKeepsChangingIsReportedAndKeepsTheChange) {
   PasswordStore a(files, codePage, protection);
   ASSERT_TRUE(a.load().ok);
   a.working().cell(2, 1) = "Mine";
-  // Another program writes the file again before every rename of this save.
+  // Another program writes the file again before every rename of this save
+  // (before the checks that come first).
   int writes = 0;
-  files.beforeStep = [&](const std::string& call, const std::string& path) {
-    if (call != "MoveFileExW" || path != "palist.dat") return;
+  files.beforeStep = [&](FileCall call, const std::string& path) {
+    if (call != FileCall::Attributes || path != "palist.dat") return;
     ++writes;
     std::string image = files.content("palist.dat");
     image[rowOffset(24)] = static_cast<char>('a' + writes % 26);
@@ -245,7 +247,7 @@ TEST(TwoNotesCopies, NeitherSaveLosesWhatTheOtherSaved) {
     const NoteList listsB = c.second(b.notes());
     NotesStore* later = &b;
     if (c.bInsideA) {
-      atRenameOf(files, "navilist.dat", [&] { EXPECT_TRUE(b.save(listsB).ok); });
+      beforeRenameOf(files, "navilist.dat", [&] { EXPECT_TRUE(b.save(listsB).ok); });
       ASSERT_TRUE(a.save(listsA).ok);
       later = &a;
     } else {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/sim/sim_clipboard.h"
 #include "platform/sim/sim_gdi.h"
 #include "zoom/screen_capture.h"
 

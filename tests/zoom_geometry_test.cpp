@@ -17,8 +17,8 @@ struct Case {
   ZoomStep step;
   std::int16_t counterAfter;
   CursorPoint point;  // after clamping and edge handling
-  std::int32_t X, Y;
-  std::int16_t dx, dy;
+  std::int32_t pointerXTwips, pointerYTwips;
+  std::int16_t windowOffsetX, windowOffsetY;
   PixelBox capture;
 };
 
@@ -83,12 +83,12 @@ TEST(ZoomGeometry, TickPlansFromTheTable) {
     EXPECT_EQ(plan.edgeCounter, c.counterAfter);
     EXPECT_EQ(plan.point, c.point);
     if (c.step == ZoomStep::Ask) continue;
-    EXPECT_EQ(plan.X, c.X);
-    EXPECT_EQ(plan.Y, c.Y);
-    EXPECT_EQ(plan.dx, c.dx);
-    EXPECT_EQ(plan.dy, c.dy);
-    EXPECT_EQ(plan.left, c.X + c.dx);
-    EXPECT_EQ(plan.top, c.Y + c.dy);
+    EXPECT_EQ(plan.pointerXTwips, c.pointerXTwips);
+    EXPECT_EQ(plan.pointerYTwips, c.pointerYTwips);
+    EXPECT_EQ(plan.windowOffsetX, c.windowOffsetX);
+    EXPECT_EQ(plan.windowOffsetY, c.windowOffsetY);
+    EXPECT_EQ(plan.left, c.pointerXTwips + c.windowOffsetX);
+    EXPECT_EQ(plan.top, c.pointerYTwips + c.windowOffsetY);
     EXPECT_EQ(plan.capture, c.capture);
     EXPECT_EQ(plan.capture.right - plan.capture.left, 120);
     EXPECT_EQ(plan.capture.bottom - plan.capture.top, 80);

@@ -220,7 +220,7 @@ TEST_F(ZoomTest, NoClosesTheWindowAndTheCounterSurvivesIntoTheNextOpening) {
   EXPECT_FALSE(sim.loaded("SpotZoom"));
   EXPECT_EQ(sim.loop.enabledTimers() - programTimers, 0);
   EXPECT_EQ(app.spotZoom().edgeCounter(), 2);
-  EXPECT_TRUE(app.frmMain().isLoaded());  // the rest of the program carries on
+  EXPECT_TRUE(app.mainWindow().isLoaded());  // the rest of the program carries on
   sim.loop.runFor(3);
   EXPECT_EQ(questions(), 1);
 

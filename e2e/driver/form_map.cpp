@@ -2,15 +2,13 @@
 
 #include "driver/failure.h"
 #include "driver/window_finder.h"
-#include "info/about_box.h"
-#include "info/help_box.h"
-#include "notes/notes_window.h"
-#include "password/password_window.h"
-#include "platform/services.h"
+#include "info/about_box_layout.h"
+#include "info/help_box_layout.h"
+#include "notes/notes_layout.h"
+#include "password/password_layout.h"
 #include "platform/win32/win32_ids.h"
-#include "shell/app.h"
-#include "shell/main_window.h"
-#include "zoom/spot_zoom.h"
+#include "shell/main_window_layout.h"
+#include "zoom/spot_zoom_layout.h"
 
 namespace quelby::e2e {
 
@@ -37,16 +35,12 @@ BOOL CALLBACK matchId(HWND child, LPARAM param) {
 }  // namespace
 
 FormLayout formLayout(const std::string& formName) {
-  // The window objects only build their layouts here; nothing is loaded, so
-  // no service is reached.
-  static Services none;
-  static App app(none);
-  if (formName == "frmMain") return app.frmMain().layout();
-  if (formName == "PasswordWindow") return app.passwordWindow().layout();
-  if (formName == "NotesWindow") return app.notesWindow().layout();
-  if (formName == "SpotZoom") return app.spotZoom().layout();
-  if (formName == "frmAbout") return app.frmAbout().layout();
-  if (formName == "frmHelp") return app.frmHelp().layout();
+  if (formName == "frmMain") return mainWindowLayout();
+  if (formName == "PasswordWindow") return passwordWindowLayout();
+  if (formName == "NotesWindow") return notesWindowLayout();
+  if (formName == "SpotZoom") return spotZoomLayout();
+  if (formName == "frmAbout") return aboutBoxLayout();
+  if (formName == "frmHelp") return helpBoxLayout();
   fail("no window is named " + formName);
 }
 

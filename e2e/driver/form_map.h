@@ -17,7 +17,7 @@ namespace quelby::e2e {
 
 // The layout of one of the program's windows by form name ("frmMain",
 // "PasswordWindow", "NotesWindow", "SpotZoom", "frmAbout", "frmHelp"), built by the
-// program's own window class.
+// program's own layout function (the *_layout.h beside each window).
 FormLayout formLayout(const std::string& formName);
 
 // The control ID of control `name` (with `index` in a control array, -1 for

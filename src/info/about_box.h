@@ -19,7 +19,7 @@ namespace quelby {
 
 class AboutBox : public Window {
  public:
-  using Window::Window;
+  AboutBox(WindowHost& host, Services& services);
 
   void cmdOK_Click();
   void lblURL_DblClick();
@@ -28,7 +28,6 @@ class AboutBox : public Window {
   static std::string versionText(int major, int minor, int revision);
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 };

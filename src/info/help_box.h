@@ -19,7 +19,7 @@ namespace quelby {
 
 class HelpBox : public Window {
  public:
-  using Window::Window;
+  HelpBox(WindowHost& host, Services& services);
 
   void cmdClose_Click();
   void lblURL_Click(int index);
@@ -30,7 +30,6 @@ class HelpBox : public Window {
       "updates, click either FTP link below.";
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 };

@@ -14,8 +14,11 @@ class CodePage;
 class Launcher;
 class WindowHost;
 
-// The access mask the command keys are opened with.
-inline constexpr std::uint32_t kRegistryReadAccess = 0xF0063;  // 983139
+// The access mask the command keys are opened with: KEY_QUERY_VALUE, the one
+// right that reading a value (RegQueryValueExA) needs. A mask with write
+// rights (KEY_SET_VALUE, DELETE, WRITE_DAC, ...) is refused on a key the user
+// may only read, as the machine's command keys are for a standard account.
+inline constexpr std::uint32_t kRegistryReadAccess = 0x0001;
 // The read buffer: a longer text (with its terminating NUL) reads as empty.
 inline constexpr std::uint32_t kRegistryReadBuffer = 256;
 

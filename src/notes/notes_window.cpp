@@ -1,7 +1,10 @@
 #include "notes/notes_window.h"
 
-#include <string_view>
+#include <vector>
 
+#include "notes/bottom_right_placement.h"
+#include "notes/notes_layout.h"
+#include "notes/top_window_finder.h"
 #include "platform/desktop.h"
 #include "platform/screen.h"
 #include "ui/window_host.h"
@@ -10,75 +13,31 @@ namespace quelby {
 
 namespace {
 
-constexpr const char* kCaption = "Navigation Notes";
 constexpr const char* kNoteCaptionPrefix = "Notes: ";
-constexpr int kFindIntervalMs = 700;
 
-FontLayout bigFont() {
-  FontLayout font;
-  font.points = 9.75;
-  return font;
+const char* frameOf(NotesView view) {
+  switch (view) {
+    case NotesView::Note:
+      return "FrameFind";
+    case NotesView::AddNote:
+      return "FrameNoTask";
+    case NotesView::Browse:
+      break;
+  }
+  return "FrameList";
+}
+
+// The text of the note at `position` (from 0); the empty text when there is
+// none there.
+std::string textAt(const NoteList& notes, int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= notes.size()) return {};
+  return notes[static_cast<std::size_t>(position)].text;
 }
 
 }  // namespace
 
-NotesWindow::NotesWindow(WindowHost& host, Services& services) : Window(host, services), mod_(*services.files, *services.codePage) {}
-
-FormLayout NotesWindow::makeLayout() {
-  FormLayout layout = makeForm("NotesWindow", kCaption, FrameStyle::Sizable, 3240, 1815);
-  layout.icon = "icon.notes";
-
-  auto& cs = layout.controls;
-  for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"})
-    cs.push_back(makeControl(frame, ControlKind::Frame, 0, 0, 3255, 1815));
-
-  // The note view.
-  ControlLayout picture = makeControl("Picture1", ControlKind::Picture, 120, 360, 615, 615, "", "FrameFind");
-  picture.image = "icon.notes";
-  cs.push_back(picture);
-  ControlLayout comment = makeControl("lblCmnt", ControlKind::Label, 840, 240, 2295, 1095, "Comment", "FrameFind");
-  comment.wordWrap = true;
-  comment.font = bigFont();
-  cs.push_back(comment);
-  cs.push_back(makeControl("RemoveCheck", ControlKind::CheckBox, 120, 1440, 3015, 375,
-                           "Don not show this Notes next time", "FrameFind"));
-
-  // The browse view.
-  ControlLayout heading = makeControl("Label4", ControlKind::Label, 0, 120, 3135, 375, "No Window Opened", "FrameList");
-  heading.font = bigFont();
-  cs.push_back(heading);
-  ControlLayout titles = makeControl("lstApp", ControlKind::ComboBox, 0, 600, 3135, 315, "", "FrameList");
-  titles.tooltip = "Show comments";
-  cs.push_back(titles);
-  cs.push_back(makeControl("ViewCmnt", ControlKind::TextBox, 0, 960, 3135, 735, "", "FrameList"));
-  ControlLayout refresh = makeControl("cmdRefresh", ControlKind::Button, 2160, 120, 975, 375, "Refresh", "FrameList");
-  refresh.tooltip = "Click here to refresh";
-  cs.push_back(refresh);
-
-  // The add-a-note view.
-  ControlLayout addHeading =
-      makeControl("Label1", ControlKind::Label, 0, 120, 2895, 375, "Add comments on this window", "FrameNoTask");
-  addHeading.wordWrap = true;
-  addHeading.font = bigFont();
-  cs.push_back(addHeading);
-  ControlLayout text = makeControl("txtCmnt", ControlKind::MultiLineText, 0, 600, 2295, 1095, "", "FrameNoTask");
-  text.font = bigFont();
-  cs.push_back(text);
-  ControlLayout save = makeControl("cmdSave", ControlKind::Button, 2400, 840, 735, 375, "Save", "FrameNoTask");
-  save.index = 0;
-  save.tooltip = "Save Comment";
-  cs.push_back(save);
-  ControlLayout cancel = makeControl("cmdSave", ControlKind::Button, 2400, 1320, 735, 375, "Cancel", "FrameNoTask");
-  cancel.index = 1;
-  cancel.tooltip = "Cancel comment";
-  cs.push_back(cancel);
-
-  // The note texts: below the client area's bottom edge, never seen.
-  cs.push_back(makeControl("lstCmnt", ControlKind::ListBox, 120, 2040, 1575, 255));
-
-  cs.push_back(makeTimer("tmrFind", kFindIntervalMs, true));
-  return layout;
-}
+NotesWindow::NotesWindow(WindowHost& host, Services& services)
+    : Window(host, services, notesWindowLayout), notesState_(*services.files, *services.codePage) {}
 
 void NotesWindow::wire(Form& f) {
   f.setTimerHandler("tmrFind", [this, &f] { tmrFind_Timer(f); });
@@ -97,8 +56,9 @@ void NotesWindow::onLoad() {
   // A new window is not always on top.
   topMost_ = false;
   topMostKnown_ = true;
+  notesListed_ = false;
   f.setState(WindowState::Minimized, false);
-  fillLists(f);
+  loadNotes(f);
   f.timer("tmrFind").setEnabled(true);
 }
 
@@ -110,8 +70,8 @@ void NotesWindow::onUnload() {
 // ---------------------------------------------------------------- finder
 
 void NotesWindow::checkTopWindow(Form& f) {
-  mod_.currentTitle = findTopTitle(*services_.desktop, *services_.codePage, f.handle());
-  noteIndex_ = matchTitle(mod_.currentTitle, f("lstApp").items());
+  notesState_.currentTitle = findTopTitle(*services_.desktop, *services_.codePage, f.handle());
+  noteIndex_ = matchTitle(notesState_.currentTitle, listedNotes());
   removedSinceMatch_ = false;
 }
 
@@ -121,18 +81,23 @@ void NotesWindow::tmrFind_Timer(Form& f) {
   if (f("RemoveCheck").checked()) RemoveCheck_Click(f);
   checkTopWindow(f);
   if (noteIndex_ > 0)
-    applyNoteView(f);
-  else if (!mod_.currentTitle.empty())
-    applyMinimizedView(f, "FrameNoTask");
+    applyView(f, NotesView::Note);
+  else if (!notesState_.currentTitle.empty())
+    applyView(f, NotesView::AddNote);
   else
-    applyMinimizedView(f, "FrameList");
+    applyView(f, NotesView::Browse);
 }
 
 // ---------------------------------------------------------------- views
 
 void NotesWindow::showNoteView() { applyNoteView(form()); }
-void NotesWindow::showAddNoteView() { applyMinimizedView(form(), "FrameNoTask"); }
-void NotesWindow::showBrowseView() { applyMinimizedView(form(), "FrameList"); }
+
+void NotesWindow::applyView(Form& f, NotesView view) {
+  if (view == NotesView::Note)
+    applyNoteView(f);
+  else
+    applyMinimizedView(f, view);
+}
 
 void NotesWindow::applyNoteView(Form& f) {
   // Restored without the activation: the user's window keeps the keyboard.
@@ -143,17 +108,18 @@ void NotesWindow::applyNoteView(Form& f) {
   f("FrameFind").setVisible(true);
   f("FrameNoTask").setVisible(false);
   f("FrameList").setVisible(false);
-  f.setCaption(kNoteCaptionPrefix + mod_.currentTitle);
-  f("lblCmnt").setText(f("lstCmnt").item(noteIndex_ - 1));
+  f.setCaption(kNoteCaptionPrefix + notesState_.currentTitle);
+  f("lblCmnt").setText(textAt(listedNotes(), noteIndex_ - 1));
 }
 
-void NotesWindow::applyMinimizedView(Form& f, const char* shownFrame) {
+void NotesWindow::applyMinimizedView(Form& f, NotesView view) {
   setTopMost(f, false);
   // The resize rule starts tmrFind.
   if (f.state() != WindowState::Minimized) f.setState(WindowState::Minimized, false);
-  for (const char* frame : {"FrameFind", "FrameList", "FrameNoTask"})
-    f(frame).setVisible(std::string_view(frame) == shownFrame);
-  f.setCaption(kCaption);
+  // In the layout's order of the frames.
+  for (NotesView each : {NotesView::Note, NotesView::Browse, NotesView::AddNote})
+    f(frameOf(each)).setVisible(each == view);
+  f.setCaption(kNotesWindowCaption);
 }
 
 void NotesWindow::setTopMost(Form& f, bool on) {
@@ -193,13 +159,11 @@ void NotesWindow::Form_Resize(Form& f) {
 
 void NotesWindow::cmdSave_Click(Form& f, int index) {
   if (index != 0) {
-    applyMinimizedView(f, "FrameNoTask");
-  } else if (!f("txtCmnt").text().empty()) {
+    applyView(f, NotesView::AddNote);
+  } else if (std::string text = f("txtCmnt").text(); !text.empty()) {
     // Any text counts, spaces only too. The note belongs to the title the
     // last tick found: the check is stopped while this view is open.
-    f("lstApp").addItem(mod_.currentTitle);
-    f("lstCmnt").addItem(f("txtCmnt").text());
-    saveLists(f);
+    showSaved(f, store().add({notesState_.currentTitle, std::move(text)}));
     checkTopWindow(f);
     applyNoteView(f);
   } else {
@@ -213,10 +177,10 @@ void NotesWindow::RemoveCheck_Click(Form& f) {
   Control& box = f("RemoveCheck");
   if (!box.checked()) return;
   if (noteIndex_ > 0 && !removedSinceMatch_) {
-    f("lstApp").removeItem(noteIndex_ - 1);
-    f("lstCmnt").removeItem(noteIndex_ - 1);
     removedSinceMatch_ = true;
-    saveLists(f);
+    // Before the load has listed the notes there is none to remove; the
+    // save still runs (and says that nothing can be written).
+    showSaved(f, store().remove(notesListed_ ? noteIndex_ - 1 : -1));
   }
   // Raises the click again, which then does nothing.
   box.setChecked(false);
@@ -225,44 +189,49 @@ void NotesWindow::RemoveCheck_Click(Form& f) {
 void NotesWindow::lstApp_Click(Form& f) {
   Control& view = f("ViewCmnt");
   view.setText("");
-  view.setText(f("lstCmnt").item(f("lstApp").listIndex()));
+  // The choice is the drop-down's; the text is the note's at that position.
+  view.setText(textAt(listedNotes(), f("lstApp").listIndex()));
 }
 
 void NotesWindow::cmdRefresh_Click(Form& f) { f.timer("tmrFind").setEnabled(true); }
 
-// ---------------------------------------------------------------- list file
+// ---------------------------------------------------------------- the notes
 
-void NotesWindow::fillLists(Form& f) {
-  NotesStore& store = mod_.store();
-  const StoreResult loaded = store.load();
+void NotesWindow::loadNotes(Form& f) {
+  const StoreResult loaded = store().load();
   // A failed read keeps the notes of the file as last read or written; the
-  // lists are built from them all the same.
+  // lists show them all the same.
   if (!loaded.ok && !loaded.message.empty()) host_.warn(loaded.message);
-  showLists(f, store.notes());
+  showNotes(f);
 }
 
-void NotesWindow::showLists(Form& f, const NoteList& notes) {
-  Control& titles = f("lstApp");
-  Control& texts = f("lstCmnt");
-  titles.clear();
-  texts.clear();
-  for (const Note& note : notes) {
-    titles.addItem(note.title);
-    texts.addItem(note.text);
+const NoteList& NotesWindow::listedNotes() {
+  static const NoteList kNone;
+  return notesListed_ ? store().notes() : kNone;
+}
+
+void NotesWindow::showNotes(Form& f) {
+  notesListed_ = true;
+  std::vector<std::string> titles;
+  std::vector<std::string> texts;
+  for (const Note& note : store().notes()) {
+    titles.push_back(note.title);
+    texts.push_back(note.text);
   }
+  Control& titleList = f("lstApp");
+  Control& textList = f("lstCmnt");
+  if (titleList.items() == titles && textList.items() == texts) return;
+  titleList.clear();
+  textList.clear();
+  for (std::string& title : titles) titleList.addItem(std::move(title));
+  for (std::string& text : texts) textList.addItem(std::move(text));
 }
 
-void NotesWindow::saveLists(Form& f) {
-  NotesStore& store = mod_.store();
-  const Control& titles = f("lstApp");
-  const Control& texts = f("lstCmnt");
-  NoteList lists;
-  for (int i = 0; i < titles.listCount(); ++i) lists.push_back({titles.item(i), texts.item(i)});
-  const StoreResult saved = store.save(lists);
+// After a change: the lists show the notes (the change, and any notes another
+// copy of the program saved meanwhile), then the save's message, if any.
+void NotesWindow::showSaved(Form& f, const StoreResult& saved) {
+  if (notesListed_) showNotes(f);
   if (!saved.message.empty()) host_.warn(saved.message);
-  // Another copy of the program may have saved notes meanwhile: the lists
-  // then show the notes as they were written.
-  if (saved.dataWritten && store.notes() != lists) showLists(f, store.notes());
 }
 
 }  // namespace quelby

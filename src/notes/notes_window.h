@@ -7,8 +7,11 @@
 // browse view (none). A view that the user restores from the taskbar stops
 // the check until the user acts.
 //
-// The notes are two parallel lists: lstApp (titles) and lstCmnt (texts),
-// stored in "navilist.dat" with the backup "navilist.bak".
+// The notes live in the notes store (NotesStore, "navilist.dat" with the
+// backup "navilist.bak"); the window fills lstApp with their titles and
+// lstCmnt with their texts, and matches, reads, adds and removes against the
+// store. What the user types or chooses (the note box, the drop-down's
+// choice) is read from the controls.
 //
 // Controls (the layout's names; each handler is named control_Event). The
 // three frames lie on top of each other; one is shown at a time:
@@ -29,8 +32,8 @@
 //                     found, saves the lists and shows the note view
 //     cmdSave(1)      Cancel: minimizes the view again, clears the text and
 //                     starts the check again
-//   lstCmnt         the note texts, parallel to lstApp; a list box below the
-//                   client area, never seen
+//   lstCmnt         the note texts, in the order of lstApp; a list box below
+//                   the client area, never seen
 //   tmrFind         the check of the top window, every 700 ms
 #pragma once
 
@@ -42,6 +45,13 @@
 
 namespace quelby {
 
+// The three views, each a frame of its own.
+enum class NotesView {
+  Note,     // FrameFind: the matching note, at the corner, always on top
+  AddNote,  // FrameNoTask, minimized: a titled window without a note is on top
+  Browse,   // FrameList, minimized: no titled window is on top
+};
+
 class NotesWindow : public Window {
  public:
   NotesWindow(WindowHost& host, Services& services);
@@ -49,16 +59,13 @@ class NotesWindow : public Window {
   // The number (0 to 24) of the note matching the title found by the last
   // check; kept while the window is closed.
   int noteIndex() const { return noteIndex_; }
-  const std::string& currentTitle() const { return mod_.currentTitle; }
-  NotesState& notesState() { return mod_; }
+  const std::string& currentTitle() const { return notesState_.currentTitle; }
+  NotesState& notesState() { return notesState_; }
 
   // The note view: normal state, bottom-right, always on top, FrameFind
   // shown, caption "Notes: " and the title, the matching note's text.
   // Loads the window first when it is not loaded.
   void showNoteView();
-  // The minimized add-a-note view and the minimized browse view.
-  void showAddNoteView();
-  void showBrowseView();
 
   // What the demo tour does with the note view; each loads the window first
   // when it is not loaded (without showing it).
@@ -66,20 +73,22 @@ class NotesWindow : public Window {
   void setRemoveCheckVisible(bool visible) { form()("RemoveCheck").setVisible(visible); }
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
   void onUnload() override;
 
  private:
+  NotesStore& store() { return notesState_.store(); }
+  const NoteList& listedNotes();
   void checkTopWindow(Form& f);
+  void applyView(Form& f, NotesView view);
   void applyNoteView(Form& f);
-  void applyMinimizedView(Form& f, const char* shownFrame);
+  void applyMinimizedView(Form& f, NotesView view);
   void setTopMost(Form& f, bool on);
   void moveBottomRight(Form& f);
-  void fillLists(Form& f);
-  void showLists(Form& f, const NoteList& notes);
-  void saveLists(Form& f);
+  void loadNotes(Form& f);
+  void showNotes(Form& f);
+  void showSaved(Form& f, const StoreResult& saved);
 
   void tmrFind_Timer(Form& f);
   void Form_Resize(Form& f);
@@ -88,12 +97,15 @@ class NotesWindow : public Window {
   void lstApp_Click(Form& f);
   void cmdRefresh_Click(Form& f);
 
-  NotesState mod_;
+  NotesState notesState_;
   int noteIndex_ = 0;
   // The always-on-top state last given to the window, so an unchanged view
   // is not applied to the window again.
   bool topMost_ = false;
   bool topMostKnown_ = true;
+  // False from the window's load until its notes are listed: a tick while
+  // the load's failure message is open finds no note.
+  bool notesListed_ = false;
   // Set by a removal until the next match: the shown note is gone, and a
   // second tick of RemoveCheck must not remove the note that moved into its
   // place.

@@ -13,10 +13,6 @@ namespace quelby {
 namespace {
 
 constexpr int kModifierKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin};
-// Virtual keys 1 to 7 are the mouse buttons (and Ctrl+Break), which cannot
-// reach the target as keys; the keyboard's keys run from 8 (Backspace) to 254.
-constexpr int kFirstKeyboardKey = 0x08;
-constexpr int kLastKeyboardKey = 0xFE;
 
 }  // namespace
 
@@ -33,24 +29,22 @@ std::vector<int> GuardedTyping::keysHeldNow() {
   return held;
 }
 
-bool GuardedTyping::anyHeld(const std::vector<int>& keys, bool modifiers) {
+bool GuardedTyping::anyHeld(KeyRelease& keys, bool modifiers) {
+  bool held = keys.anyHeld(services_.loop->now());
   Keyboard& keyboard = *services_.keyboard;
-  const double now = services_.loop->now();
-  const double interval = keyboard.repeatIntervalSeconds();
-  bool held = false;
-  // Every key is looked at, so each one's time up counts from its own first look.
-  for (int vk : keys) {
-    if (keyboard.isKeyDown(vk)) {
-      upSince_.erase(vk);
-      held = true;
-    } else if (now - upSince_.emplace(vk, now).first->second <= interval) {
-      held = true;
-    }
-  }
   if (modifiers)
     for (int vk : kModifierKeys)
       if (keyboard.isKeyDown(vk)) held = true;
   return held;
+}
+
+bool GuardedTyping::waitForKeysUp(KeyRelease& keys, bool modifiers, double since, double seconds) {
+  Loop& loop = *services_.loop;
+  while (anyHeld(keys, modifiers)) {
+    if (loop.now() - since >= seconds) return false;
+    loop.waitEvents(kTypingPollSeconds);
+  }
+  return true;
 }
 
 TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult result, const std::string& detail) {
@@ -90,15 +84,11 @@ TypingResult GuardedTyping::waitForFocus(Handle target) {
   return TypingResult::Typed;
 }
 
-TypingResult GuardedTyping::typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error) {
-  Loop& loop = *services_.loop;
-  const double due = loop.now();
+TypingResult GuardedTyping::typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
+                                    std::string& error) {
+  const double due = services_.loop->now();
   for (;;) {
-    if (anyHeld(request.keysHeldAtStart, true)) {
-      if (loop.now() - due >= kHeldKeyWaitSeconds) return TypingResult::KeyHeld;
-      loop.waitEvents(kTypingPollSeconds);
-      continue;
-    }
+    if (!waitForKeysUp(startKeys, true, due, kHeldKeyWaitSeconds)) return TypingResult::KeyHeld;
     if (focused) break;
     const TypingResult focus = waitForFocus(request.target);
     if (focus != TypingResult::Typed) return focus;
@@ -116,20 +106,16 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
   Desktop& desktop = *services_.desktop;
   Loop& loop = *services_.loop;
   const double start = loop.now();
+  const ScopedFlag running(running_);
 
   // 1. The keys of the start go up while this program still has the
   //    activation, so their repeats and releases stay here.
-  upSince_.clear();
-  ++releaseWaits_;
-  bool released = true;
-  while (anyHeld(request.keysHeldAtStart, false)) {
-    if (loop.now() - start >= kPauseSeconds + kHeldKeyWaitSeconds) {
-      released = false;
-      break;
-    }
-    loop.waitEvents(kTypingPollSeconds);
+  KeyRelease startKeys(*services_.keyboard, request.keysHeldAtStart);
+  bool released = false;
+  {
+    const ScopedFlag awaiting(awaitingRelease_);
+    released = waitForKeysUp(startKeys, false, start, kPauseSeconds + kHeldKeyWaitSeconds);
   }
-  --releaseWaits_;
   if (!released) return stop(request, TypingResult::KeyHeld);
 
   // 2. Leave, and give the target the activation (Wine leaves it with a
@@ -142,26 +128,24 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
   // 3. The steps, each key under the guard.
   bool firstPause = true;
   bool focused = false;
-  for (const SequenceStep& step : kEntrySteps) {
-    if (step.kind == StepKind::Pause) {
+  for (const PlannedStep& step : request.plan) {
+    // The text is read when its step runs; its copy is wiped when the step ends.
+    KeyAction action = step.resolve();
+    WipeOnExit wipeText(action.text);
+    if (action.kind == KeyAction::Kind::Pause) {
       // The first pause counts from the start, the wait for the keys included.
-      waitSeconds(loop, firstPause ? start + kPauseSeconds - loop.now() : kPauseSeconds);
+      waitSeconds(loop, firstPause ? start + action.seconds - loop.now() : action.seconds);
       firstPause = false;
       continue;
     }
-    // The cell is read when its step runs; its copies are wiped when the step ends.
-    std::string cell = request.cell(step.column);
-    WipeOnExit wipeCell(cell);
-    KeyAction action = resolveStep(step, cell);
-    WipeOnExit wipeText(action.text);
     TypingResult result = TypingResult::Typed;
     std::string error;
     if (action.kind == KeyAction::Kind::Key) {
-      result = typeKey(request, {false, 0, action.key}, focused, error);
+      result = typeKey(request, startKeys, {false, 0, action.key}, focused, error);
     } else if (action.kind == KeyAction::Kind::Text) {
       std::u32string characters = utf8ToCodePoints(action.text);
       for (std::size_t i = 0; i < characters.size() && result == TypingResult::Typed; ++i)
-        result = typeKey(request, {true, characters[i], KeyName::Tab}, focused, error);
+        result = typeKey(request, startKeys, {true, characters[i], KeyName::Tab}, focused, error);
       secureWipe(characters);
     }
     if (result != TypingResult::Typed) return stop(request, result, error);

@@ -1,8 +1,12 @@
-// GuardedTyping: carries out one entry's keystroke sequence (keystroke_plan.h)
-// into one given window, and into no other.
+// GuardedTyping: the program's one typist. It carries out one entry's
+// keystroke sequence (keystroke_plan.h) into one given window, and into no
+// other, for both ways in: a click of an entry in the password window and a
+// press of the hotkey. The App owns the one instance both use, so that each
+// way in sees what the other is doing (mayStart).
 //
 // The sequence is started with its target: the window the user came from
-// when an entry is clicked, or any window a caller chose. In order:
+// when an entry is clicked, or the window active at the hotkey press. In
+// order:
 //
 //  1. The keys held down when the user asked for the entry (the Enter that
 //     pressed its button, a modifier) are let go first: until then the
@@ -24,13 +28,15 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "password/keystroke_plan.h"
+#include "platform/key_release.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 #include "platform/types.h"
+#include "ui/scoped_flag.h"
 
 namespace quelby {
 
@@ -60,8 +66,8 @@ struct TypingRequest {
   Handle target = 0;
   // The keys that were down when the user asked for the entry (keysHeldNow).
   std::vector<int> keysHeldAtStart;
-  // The entry's cell in `column`, read when its step runs.
-  std::function<std::string(int column)> cell;
+  // The entry's steps (planEntry); each reads its text when it runs.
+  std::vector<PlannedStep> plan;
   // Runs once the keys of the start are up, before the target is activated.
   std::function<void()> leave;
   // The messages for no target and for a held key, which say how to try again.
@@ -71,16 +77,41 @@ struct TypingRequest {
 
 class GuardedTyping {
  public:
+  // The ways a request comes in.
+  enum class Way { Click, Hotkey };
+
   GuardedTyping(WindowHost& host, Services& services) : host_(host), services_(services) {}
+  GuardedTyping(const GuardedTyping&) = delete;
+  GuardedTyping& operator=(const GuardedTyping&) = delete;
+
+  // Whether a request coming in now by `way` may go ahead. None may while a
+  // sequence waits for the keys held at its start (a click of an entry then
+  // comes from that key repeating) or while a press of the hotkey is being
+  // handled (its menu, its message or its sequence). A press may not while
+  // any sequence runs either; a click may come in a pause of a clicked
+  // entry's sequence, and its entry is typed whole before the rest.
+  bool mayStart(Way way) const {
+    if (awaitingRelease_ || pressHandled_) return false;
+    return way == Way::Click || !running_;
+  }
+  // Marks a press of the hotkey as being handled until the scope ends.
+  [[nodiscard]] ScopedFlag handlingPress() { return ScopedFlag(pressHandled_); }
+  // True while a sequence runs, from its wait for the keys of its start to
+  // its last key or its message.
+  bool running() const { return running_; }
 
   // Every key held down now, mouse buttons left out.
   std::vector<int> keysHeldNow();
+  // The one wait for held keys: returns true once every one of `keys`
+  // counts as let go (key_release.h) and, with `modifiers`, no Ctrl, Alt,
+  // Shift or Windows key is down; or false once `seconds` have passed since
+  // `since` with one still held. The loop runs meanwhile. One `keys` serves
+  // every wait of a sequence, so a key that has been let go for long enough
+  // holds up no later key.
+  bool waitForKeysUp(KeyRelease& keys, bool modifiers, double since, double seconds);
   // Runs the whole sequence; tells the user when it did not end with its
   // last key. Returns after the last key or the message.
   TypingResult run(const TypingRequest& request);
-  // True while a sequence waits for the keys held at its start to go up: a
-  // click of an entry button now comes from that key repeating.
-  bool waitingForRelease() const { return releaseWaits_ > 0; }
 
  private:
   // One key of the sequence: a character, or Tab or Enter.
@@ -89,21 +120,19 @@ class GuardedTyping {
     char32_t character = 0;
     KeyName name = KeyName::Tab;
   };
-  // True while one of `keys` is down or has not yet been up, by every look
-  // since it was last seen down, for longer than the repeat interval; with
-  // `modifiers`, also while Ctrl, Alt, Shift or a Windows key is down.
-  bool anyHeld(const std::vector<int>& keys, bool modifiers);
+  bool anyHeld(KeyRelease& keys, bool modifiers);
   TypingResult waitForFocus(Handle target);
   // The guard and the injection of one key; `focused` is set once the
   // target had the focus, `error` says why an injection failed.
-  TypingResult typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error);
+  TypingResult typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
+                       std::string& error);
   TypingResult stop(const TypingRequest& request, TypingResult result, const std::string& detail = {});
 
   WindowHost& host_;
   Services& services_;
-  int releaseWaits_ = 0;
-  // Per key: since when every look saw it up (no entry: seen down last).
-  std::map<int, double> upSince_;
+  bool running_ = false;
+  bool awaitingRelease_ = false;
+  bool pressHandled_ = false;
 };
 
 }  // namespace quelby

@@ -7,17 +7,18 @@
 #include "password/window_entry_match.h"
 #include "platform/codepage.h"
 #include "platform/desktop.h"
-#include "platform/keyboard.h"
 #include "platform/loop.h"
 #include "platform/popup_menu.h"
 #include "platform/window_title.h"
 #include "store/password_store.h"
+#include "ui/scoped_flag.h"
+#include "ui/user_window_tracker.h"
 #include "ui/window_host.h"
 
 namespace quelby {
 
-HotkeyTyper::HotkeyTyper(WindowHost& host, Services& services, std::function<bool()> otherSequenceRunning)
-    : host_(host), services_(services), otherSequenceRunning_(std::move(otherSequenceRunning)), typing_(host, services) {}
+HotkeyTyper::HotkeyTyper(WindowHost& host, Services& services, GuardedTyping& typing)
+    : host_(host), services_(services), typing_(typing) {}
 
 HotkeyTyper::~HotkeyTyper() {
   if (registered_) services_.hotkeys->unregisterHotKey(kHotkeyId);
@@ -57,43 +58,26 @@ std::string HotkeyTyper::windowTitle(Handle window) {
   return readWindowTitle(*services_.desktop, *services_.codePage, window);
 }
 
-bool HotkeyTyper::canTypeInto(Handle window) {
-  Desktop& desktop = *services_.desktop;
-  return window != 0 && desktop.isWindow(window) && !desktop.isOwnWindow(window) && !desktop.isShellWindow(window) &&
-         desktop.isWindowVisible(window) && desktop.isWindowEnabled(window);
-}
-
 void HotkeyTyper::giveActivationBack(Handle target) {
   // The key that closed the message or the menu (Enter, Esc) goes up first,
   // so that it cannot repeat into the user's window.
-  Keyboard& keyboard = *services_.keyboard;
-  Loop& loop = *services_.loop;
-  const std::vector<int> held = typing_.keysHeldNow();
-  const double start = loop.now();
-  auto anyHeld = [&] {
-    for (int vk : held)
-      if (keyboard.isKeyDown(vk)) return true;
-    return false;
-  };
-  while (anyHeld() && loop.now() - start < kHeldKeyWaitSeconds) loop.waitEvents(kTypingPollSeconds);
+  KeyRelease answer(*services_.keyboard, typing_.keysHeldNow());
+  typing_.waitForKeysUp(answer, false, services_.loop->now(), kHeldKeyWaitSeconds);
   Desktop& desktop = *services_.desktop;
   const Handle active = desktop.foregroundWindow();
-  if ((active == 0 || desktop.isOwnWindow(active)) && canTypeInto(target)) desktop.setForegroundWindow(target);
+  if ((active == 0 || desktop.isOwnWindow(active)) && canReceiveKeys(desktop, target))
+    desktop.setForegroundWindow(target);
 }
 
 void HotkeyTyper::hotkeyPressed() {
-  if (busy_ || (otherSequenceRunning_ && otherSequenceRunning_())) return;
-  busy_ = true;
-  struct Busy {
-    bool& flag;
-    ~Busy() { flag = false; }
-  } busy{busy_};
+  if (!typing_.mayStart(GuardedTyping::Way::Hotkey)) return;
+  const ScopedFlag handling = typing_.handlingPress();
 
   // The keys of the hotkey, and any other the user holds: they go up before
   // the first key is typed.
   std::vector<int> held = typing_.keysHeldNow();
   const Handle target = services_.desktop->foregroundWindow();
-  if (!canTypeInto(target)) {
+  if (!canReceiveKeys(*services_.desktop, target)) {
     host_.warn(kNoWindow);
     return;
   }
@@ -108,7 +92,7 @@ void HotkeyTyper::hotkeyPressed() {
   const int row = chooseEntry(store, target, title, held);
   if (row == 0) return;
   if (store.unreadable(row)) {
-    host_.warn(unreadablePasswordMessage(store.working().cell(row, kColAppName), store.unreadableReason(row)));
+    host_.warn(unreadablePasswordMessage(store.entry(row).appName(), store.unreadableReason(row)));
     giveActivationBack(target);
     return;
   }
@@ -124,8 +108,10 @@ int HotkeyTyper::chooseEntry(PasswordStore& store, Handle target, const std::str
   }
   if (rows.size() == 1) return rows.front();
   std::vector<std::string> items;
-  for (int row : rows)
-    items.push_back(menuItem(store.working().cell(row, kColAppName), store.working().cell(row, kColLogIn)));
+  for (int row : rows) {
+    const PasswordEntry entry = store.entry(row);
+    items.push_back(menuItem(entry.appName(), entry.logIn()));
+  }
   const int chosen = services_.popupMenus->trackPopupMenu(items);
   if (chosen < 0) {
     giveActivationBack(target);
@@ -142,7 +128,7 @@ void HotkeyTyper::typeEntry(PasswordStore& store, int row, Handle target, std::v
   TypingRequest request;
   request.target = target;
   request.keysHeldAtStart = std::move(keysHeld);
-  request.cell = [&store, row](int column) { return store.working().cell(row, column); };
+  request.plan = planEntry(store.entry(row));
   request.noTargetMessage = kWindowGone;
   request.keyHeldMessage = kKeyHeld;
   typing_.run(request);

@@ -8,13 +8,12 @@
 // that window; for several, a pop-up menu at the pointer lets the user choose
 // one (Esc or a click elsewhere types nothing); for none, a message names the
 // title. The keys go only into the window that was active at the key press,
-// with the same sequence and guard as a click on the entry. The program's own
+// with the same sequence and guard as a click on the entry, by the same
+// typist (GuardedTyping, shared with the password window). The program's own
 // windows and the shell's never receive keys. A press while one is being
-// handled does nothing.
+// handled, or while a clicked entry is typed, does nothing.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,8 @@ class HotkeyTyper {
   static constexpr const char* kKeyName = "Ctrl+Shift+F11";
   static constexpr int kHotkeyId = 1;
 
-  // `otherSequenceRunning` says whether a sequence of the password window
-  // runs now: a press then does nothing, as during its own sequence.
-  HotkeyTyper(WindowHost& host, Services& services, std::function<bool()> otherSequenceRunning = {});
+  // `typing` is the program's typist, which the password window uses too.
+  HotkeyTyper(WindowHost& host, Services& services, GuardedTyping& typing);
   ~HotkeyTyper();
   HotkeyTyper(const HotkeyTyper&) = delete;
   HotkeyTyper& operator=(const HotkeyTyper&) = delete;
@@ -51,8 +49,6 @@ class HotkeyTyper {
   bool registered() const { return registered_; }
   // A press of the hotkey.
   void hotkeyPressed();
-  // True while a press is being handled (its menu, message or sequence).
-  bool busy() const { return busy_; }
 
   // The messages.
   static std::string notRegisteredMessage(const std::string& error);
@@ -78,9 +74,6 @@ class HotkeyTyper {
   // Types entry `row` of `store` into `target`: the sequence of a click,
   // under the same guard, once the keys in `keysHeld` have gone up.
   void typeEntry(PasswordStore& store, int row, Handle target, std::vector<int> keysHeld);
-  // True for a window keys may be typed into: another program's, not the
-  // shell's, existing, visible and enabled.
-  bool canTypeInto(Handle window);
   // After a message or a closed menu: once the keys held now are up, the
   // activation goes back to the user's window when it rests on one of the
   // program's windows or nowhere.
@@ -89,10 +82,8 @@ class HotkeyTyper {
 
   WindowHost& host_;
   Services& services_;
-  std::function<bool()> otherSequenceRunning_;
-  GuardedTyping typing_;
+  GuardedTyping& typing_;
   bool registered_ = false;
-  bool busy_ = false;
 };
 
 }  // namespace quelby

@@ -1,5 +1,7 @@
 #include "password/keystroke_plan.h"
 
+#include "platform/secure_wipe.h"
+
 namespace quelby {
 
 std::optional<KeyName> terminatorKey(const std::string& text) {
@@ -8,21 +10,21 @@ std::optional<KeyName> terminatorKey(const std::string& text) {
   return std::nullopt;
 }
 
-KeyAction resolveStep(const SequenceStep& step, const std::string& cell) {
+KeyAction resolveStep(StepKind kind, const std::string& text) {
   KeyAction action;
-  switch (step.kind) {
+  switch (kind) {
     case StepKind::Pause:
       action.kind = KeyAction::Kind::Pause;
       action.seconds = kPauseSeconds;
       break;
     case StepKind::Text:
-      if (!cell.empty()) {
+      if (!text.empty()) {
         action.kind = KeyAction::Kind::Text;
-        action.text = cell;
+        action.text = text;
       }
       break;
     case StepKind::Terminator:
-      if (auto key = terminatorKey(cell)) {
+      if (auto key = terminatorKey(text)) {
         action.kind = KeyAction::Kind::Key;
         action.key = *key;
       }
@@ -31,22 +33,23 @@ KeyAction resolveStep(const SequenceStep& step, const std::string& cell) {
   return action;
 }
 
-std::vector<KeyAction> planEntry(const std::string& logIn, const std::string& logInTerminator,
-                                 const std::string& password, const std::string& passwordTerminator) {
-  std::vector<KeyAction> plan;
-  for (const SequenceStep& step : kEntrySteps) {
-    const std::string* cell = nullptr;
-    switch (step.column) {
-      case kColLogIn: cell = &logIn; break;
-      case kColLogInTerminator: cell = &logInTerminator; break;
-      case kColPassword: cell = &password; break;
-      case kColPasswordTerminator: cell = &passwordTerminator; break;
-      default: break;
-    }
-    KeyAction action = resolveStep(step, cell ? *cell : std::string());
-    if (action.kind != KeyAction::Kind::Nothing) plan.push_back(std::move(action));
-  }
-  return plan;
+KeyAction PlannedStep::resolve() const {
+  if (!text) return resolveStep(kind, std::string());
+  std::string cell = (entry.*text)();
+  WipeOnExit wipeCell(cell);
+  return resolveStep(kind, cell);
+}
+
+std::vector<PlannedStep> planEntry(const PasswordEntry& entry) {
+  return {
+      {StepKind::Pause, entry, nullptr},
+      {StepKind::Text, entry, &PasswordEntry::logIn},
+      {StepKind::Terminator, entry, &PasswordEntry::logInTerminator},
+      {StepKind::Pause, entry, nullptr},
+      {StepKind::Text, entry, &PasswordEntry::password},
+      {StepKind::Pause, entry, nullptr},
+      {StepKind::Terminator, entry, &PasswordEntry::passwordTerminator},
+  };
 }
 
 }  // namespace quelby

@@ -1,100 +1,27 @@
 #include "password/password_window.h"
 
 #include "password/keystroke_plan.h"
-#include "ui/window_host.h"
+#include "password/password_layout.h"
+#include "platform/secure_wipe.h"
 #include "store/password_seal.h"
 #include "store/password_store.h"
+#include "ui/window_host.h"
 
 namespace quelby {
 
 namespace {
 
 constexpr const char* kNone = "(None)";
-constexpr Color kNoteColor = rgb(192, 0, 0);
-
-ControlLayout inSetup(const char* name, ControlKind kind, int left, int top, int width, int height,
-                    const char* text = "") {
-  return makeControl(name, kind, left, top, width, height, text, "frmSetup");
-}
-
-// A text box of the editor: 9.75-point "MS Sans Serif".
-ControlLayout editBox(const char* name, ControlKind kind, int top) {
-  ControlLayout c = inSetup(name, kind, 240, top, 1695, 375);
-  c.font.points = 9.75;
-  return c;
-}
-
-ControlLayout stepButton(const char* name, int left, const char* text) {
-  ControlLayout c = inSetup(name, ControlKind::Button, left, 3720, 615, 375, text);
-  c.font.points = 12;
-  c.font.bold = true;
-  return c;
-}
 
 }  // namespace
 
-PasswordWindow::PasswordWindow(WindowHost& host, Services& services)
-    : Window(host, services), typing_(host, services) {}
+PasswordWindow::PasswordWindow(WindowHost& host, Services& services, GuardedTyping& typing)
+    : Window(host, services, passwordWindowLayout), typing_(typing) {}
 PasswordWindow::~PasswordWindow() = default;
 
 PasswordStore& PasswordWindow::store() {
   if (!store_) store_ = std::make_unique<PasswordStore>(*services_.files, *services_.codePage, *services_.protection);
   return *store_;
-}
-
-FormLayout PasswordWindow::makeLayout() {
-  FormLayout layout = makeForm("PasswordWindow", "MoPassword", FrameStyle::Sizable, 1965, 4755);
-  layout.backColor = rgb(192, 192, 192);
-  layout.icon = "icon.password";
-
-  for (int i = 0; i < kEntriesPerGroup; ++i) {
-    ControlLayout c = makeControl("cmdNavi", ControlKind::Button, 120, 120 + 360 * i, 1695, 375);
-    c.index = i;
-    c.backColor = kColorButtonFace;
-    layout.controls.push_back(c);
-  }
-  ControlLayout prev = makeControl("cmdPrev", ControlKind::Button, 120, 3120, 855, 375, "Previous");
-  prev.tooltip = "Go to previous group";
-  layout.controls.push_back(prev);
-  ControlLayout next = makeControl("cmdNext", ControlKind::Button, 960, 3120, 855, 375, "Next");
-  next.tooltip = "Go to Next group";
-  layout.controls.push_back(next);
-  ControlLayout setup = makeControl("cmdSetup", ControlKind::Button, 120, 4320, 1695, 375, "Set Up");
-  setup.tooltip = "Setup Login Name, Password";
-  layout.controls.push_back(setup);
-
-  // The set-up editor, right of the normal client area, as high as the
-  // client area: 60 twips more and the group box's bottom edge is cut off.
-  ControlLayout frame = makeControl("frmSetup", ControlKind::Frame, 2040, 0, 2175, 4755, "Set Up");
-  frame.border = true;
-  layout.controls.push_back(frame);
-  layout.controls.push_back(inSetup("Label1", ControlKind::Label, 120, 240, 1335, 255, "Application Name"));
-  layout.controls.push_back(editBox("AppName", ControlKind::TextBox, 480));
-  layout.controls.push_back(inSetup("Label2", ControlKind::Label, 120, 1080, 1335, 255, "Log In Name"));
-  layout.controls.push_back(editBox("LogInName", ControlKind::TextBox, 1320));
-  layout.controls.push_back(inSetup("Label4", ControlKind::Label, 120, 1800, 1335, 255, "Terminator"));
-  ControlLayout combLog = inSetup("CombLog", ControlKind::ComboBox, 1080, 1800, 855, 315);
-  combLog.items = {"Tab", "Enter", kNone};
-  layout.controls.push_back(combLog);
-  layout.controls.push_back(inSetup("Label3", ControlKind::Label, 120, 2400, 1335, 255, "Password"));
-  // Shown in place of Label3 for an entry whose stored password cannot be read.
-  ControlLayout note = inSetup("lblUnreadable", ControlKind::Label, 120, 2400, 1935, 255, "Password (unreadable)");
-  note.foreColor = kNoteColor;
-  note.visible = false;
-  note.tooltip = "The stored password cannot be read. Type it again and save to replace it; saving with the box "
-                 "empty keeps the stored value.";
-  layout.controls.push_back(note);
-  layout.controls.push_back(editBox("Password", ControlKind::PasswordBox, 2640));
-  layout.controls.push_back(inSetup("Label5", ControlKind::Label, 120, 3120, 1335, 255, "Terminator"));
-  layout.controls.push_back(inSetup("Frame2", ControlKind::Frame, 960, 3000, 975, 735));
-  ControlLayout combPass = makeControl("CombPass", ControlKind::ComboBox, 120, 120, 855, 315, "", "Frame2");
-  combPass.items = {"Enter", "Tab", kNone};
-  layout.controls.push_back(combPass);
-  layout.controls.push_back(stepButton("cmdSetPrev", 120, "<"));
-  layout.controls.push_back(stepButton("cmdSetNext", 720, ">"));
-  layout.controls.push_back(inSetup("cmdSave", ControlKind::Button, 120, 4320, 855, 375, "Save"));
-  layout.controls.push_back(inSetup("cmdCancel", ControlKind::Button, 1200, 4320, 855, 375, "Cancel"));
-  return layout;
 }
 
 void PasswordWindow::wire(Form& f) {
@@ -134,7 +61,7 @@ void PasswordWindow::showGroup() {
   for (int i = 0; i < kEntriesPerGroup; ++i) {
     Control& button = f("cmdNavi", i);
     button.setBackColor(kColorButtonFace);
-    const std::string& name = store().working().cell(kEntriesPerGroup * curGroup_ + i + 1, kColAppName);
+    const std::string name = store().entry(kEntriesPerGroup * curGroup_ + i + 1).appName();
     if (name.empty()) {
       button.setText(kNone);
       button.setEnabled(false);
@@ -166,13 +93,14 @@ void PasswordWindow::cmdNext_Click() {
 // ---------------------------------------------------------------- keystroke sequence
 
 void PasswordWindow::cmdNavi_Click(int index) {
-  // The Enter that pressed an entry, held down and repeating: the click it
-  // made first is waiting for it to go up.
-  if (typing_.waitingForRelease()) return;
-  const int entry = kEntriesPerGroup * curGroup_ + index + 1;
+  // The Enter that pressed an entry, held down and repeating (the click it
+  // made first is waiting for it to go up), or a press of the hotkey being
+  // handled.
+  if (!typing_.mayStart(GuardedTyping::Way::Click)) return;
   PasswordStore& passwords = store();
-  if (passwords.unreadable(entry)) {
-    host_.warn(unreadablePasswordMessage(passwords.working().cell(entry, kColAppName), passwords.unreadableReason(entry)));
+  const PasswordEntry entry = passwords.entry(kEntriesPerGroup * curGroup_ + index + 1);
+  if (passwords.unreadable(entry.row())) {
+    host_.warn(unreadablePasswordMessage(entry.appName(), passwords.unreadableReason(entry.row())));
     return;
   }
   TypingRequest request;
@@ -183,15 +111,10 @@ void PasswordWindow::cmdNavi_Click(int index) {
     return;
   }
   Form& f = form();
-  request.cell = [&passwords, entry](int column) { return passwords.working().cell(entry, column); };
+  request.plan = planEntry(entry);
   request.leave = [&f] {
     if (!f.destroyed()) f.setState(WindowState::Minimized);
   };
-  ++running_;
-  struct Running {
-    int& count;
-    ~Running() { --count; }
-  } running{running_};
   typing_.run(request);
 }
 
@@ -208,12 +131,14 @@ void PasswordWindow::cmdSetup_Click() {
 void PasswordWindow::showSetupEntry() {
   if (!isLoaded()) return;
   Form& f = form();
-  const EntryTable& working = store().working();
-  f("AppName").setText(working.cell(setupIndex_, kColAppName));
-  f("LogInName").setText(working.cell(setupIndex_, kColLogIn));
-  f("CombLog").setText(working.cell(setupIndex_, kColLogInTerminator));
-  f("CombPass").setText(working.cell(setupIndex_, kColPasswordTerminator));
-  f("Password").setText(working.cell(setupIndex_, kColPassword));
+  const PasswordEntry entry = store().entry(setupIndex_);
+  f("AppName").setText(entry.appName());
+  f("LogInName").setText(entry.logIn());
+  f("CombLog").setText(entry.logInTerminator());
+  f("CombPass").setText(entry.passwordTerminator());
+  std::string password = entry.password();
+  WipeOnExit wipePassword(password);
+  f("Password").setText(password);
   const bool unreadable = store().unreadable(setupIndex_);
   f("Label3").setVisible(!unreadable);
   f("lblUnreadable").setVisible(unreadable);
@@ -263,12 +188,12 @@ void PasswordWindow::cmdSave_Click() {
                 "or digit, two to four for accented and other characters). Nothing was saved.");
       return;
     }
-    EntryTable& working = store().working();
-    working.cell(setupIndex_, kColAppName) = f("AppName").text();
-    working.cell(setupIndex_, kColLogIn) = f("LogInName").text();
-    working.cell(setupIndex_, kColLogInTerminator) = f("CombLog").text();
-    working.cell(setupIndex_, kColPasswordTerminator) = f("CombPass").text();
-    working.cell(setupIndex_, kColPassword) = password;
+    PasswordEntry entry = store().entry(setupIndex_);
+    entry.setAppName(f("AppName").text());
+    entry.setLogIn(f("LogInName").text());
+    entry.setLogInTerminator(f("CombLog").text());
+    entry.setPasswordTerminator(f("CombPass").text());
+    entry.setPassword(password);
   }
   saveEntries();
   closeSetup(f);

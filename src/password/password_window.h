@@ -7,9 +7,10 @@
 // with a one-second pause before each part. Only that window, the target
 // fixed when the first key is due, ever receives keys: when another window
 // becomes active in a pause the sequence stops and says so, and no key is
-// ever typed into one of the program's own windows. "Set Up" widens the
-// window to uncover the set-up editor, which edits one entry at a time and
-// saves the list file with its backup.
+// ever typed into one of the program's own windows. The typist is the one
+// the hotkey uses too: a click while a press of the hotkey is being handled
+// types nothing. "Set Up" widens the window to uncover the set-up editor,
+// which edits one entry at a time and saves the list file with its backup.
 //
 // Controls (the layout's names; each handler is named control_Event):
 //   cmdNavi(0..7)   the entry buttons; button i shows entry 8 x group + i + 1
@@ -35,6 +36,7 @@
 #include <string>
 
 #include "password/guarded_typing.h"
+#include "password/password_layout.h"
 #include "platform/types.h"
 #include "ui/window.h"
 
@@ -42,13 +44,13 @@ namespace quelby {
 
 class PasswordStore;
 
-inline constexpr int kEntriesPerGroup = 8;
 inline constexpr int kSetupWidening = 2400;                  // twips
 inline constexpr Color kSetupHighlight = 0x00FFFF80;         // light cyan, 0x00BBGGRR
 
 class PasswordWindow : public Window {
  public:
-  PasswordWindow(WindowHost& host, Services& services);
+  // `typing` is the program's typist, which the hotkey uses too.
+  PasswordWindow(WindowHost& host, Services& services, GuardedTyping& typing);
   ~PasswordWindow() override;
 
   // Handlers and procedures, named after their controls.
@@ -67,14 +69,11 @@ class PasswordWindow : public Window {
   int currentGroup() const { return curGroup_; }
   int setupEntry() const { return setupIndex_; }
   PasswordStore& store();
-  // Sequences running now (more than one when a click came in a pause).
-  int runningSequences() const { return running_; }
 
   // The set-up editor's question (the sequence's messages: guarded_typing.h).
   static constexpr const char* kSaveQuestion = "Do you want to save the changes?";
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
 
@@ -84,8 +83,7 @@ class PasswordWindow : public Window {
   std::unique_ptr<PasswordStore> store_;
   int curGroup_ = 0;
   int setupIndex_ = 1;
-  int running_ = 0;
-  GuardedTyping typing_;
+  GuardedTyping& typing_;
 };
 
 }  // namespace quelby

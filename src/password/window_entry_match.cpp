@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "password/keystroke_plan.h"
+#include "store/password_entry.h"
 #include "platform/utf8.h"
 #include "store/list_record.h"
 

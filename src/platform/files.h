@@ -1,66 +1,90 @@
-// Whole-file access for the list store and the key file.
+// File primitives for the list store and the key file.
+//
+// Each call does one thing the system offers; the save transaction built
+// from them (a temporary file beside the target, written, flushed and
+// renamed over it, with its checks and retries) lives in the store
+// (store/file_transaction.h), so every platform and the tests run the same
+// policy.
 //
 // Paths are UTF-8; a plain name is taken in the process's current folder.
-// Every failure comes back as one line of text that names the failing call,
-// the file and the system's reason, for example
+// Every failure fills a FileError: the cause as a kind, and one line of text
+// that names the failing call, the file and the system's reason, for example
 //   CreateFileW(palist.dat): Access is denied.
 // so the caller can put it into one clear message for the user.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace quelby {
 
-enum class ReadStatus {
-  Ok,       // content holds every byte of the file
-  Missing,  // no file (or no folder) of that name
-  InUse,    // another process holds the file open and lets nobody read it
-  Failed,   // the file exists but could not be read; error tells why
+enum class FileErrorKind {
+  None,
+  NotFound,       // no file of that name
+  FolderMissing,  // a folder on the way to it does not exist
+  Exists,         // a file (or folder) of that name is there already
+  InUse,          // another process holds the file open, which keeps this call out for now
+  ReadOnly,       // the file is marked read-only
+  AccessDenied,   // the user may not do this (or the name is a folder)
+  DiskFull,
+  Other,
 };
 
-enum class WriteStatus {
-  Ok,
-  InUse,    // another process holds the file, so it cannot be replaced now
-  Changed,  // replaceIfUnchanged: the file no longer holds what was expected
-  Failed,   // error tells why
+struct FileError {
+  FileErrorKind kind = FileErrorKind::None;
+  std::string text;  // "<call>(<file>): <the system's message>"
+
+  // No file there: neither the file nor its folder.
+  bool missing() const { return kind == FileErrorKind::NotFound || kind == FileErrorKind::FolderMissing; }
+};
+
+struct FileAttributes {
+  bool exists = false;
+  bool folder = false;
+  bool readOnly = false;
+};
+
+// A file open for writing. Closed when destroyed, if close() was not called.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Writes some of `bytes` from the file's current end: `written` tells how
+  // many, which may be fewer than given (the caller writes the rest).
+  virtual bool write(std::string_view bytes, std::size_t& written, FileError& error) = 0;
+  // Flushes what was written to the disk.
+  virtual bool flush(FileError& error) = 0;
+  virtual bool close(FileError& error) = 0;
 };
 
 class Files {
  public:
   virtual ~Files() = default;
 
-  // Reads the whole file into `content`.
-  virtual ReadStatus read(const std::string& path, std::string& content, std::string& error) = 0;
+  // Reads the whole file into `content` (emptied on failure). A missing file
+  // fails with NotFound or FolderMissing.
+  virtual bool read(const std::string& path, std::string& content, FileError& error) = 0;
 
-  // Creates an empty file when no file of that name exists; an existing file
-  // is left as it is. True when the file exists afterwards.
-  virtual bool createIfMissing(const std::string& path, std::string& error) = 0;
+  // Creates a new, empty file of a fresh name in the folder of `target`, for
+  // a later rename onto `target`; `tempPath` receives its name.
+  virtual std::unique_ptr<WritableFile> createTemporary(const std::string& target, std::string& tempPath,
+                                                        FileError& error) = 0;
 
-  // Puts `content` in place of the file (or creates it) in one step: the
-  // bytes go to a temporary file in the same folder, every byte is written
-  // (a short write is a failure), the temporary file is flushed to disk and
-  // then renamed over the file. After a failure, or a crash at any point, the
-  // file is wholly old or wholly new, and the temporary file is gone. A
-  // read-only file is not replaced (Failed); a file that another process
-  // holds open without delete sharing cannot be renamed over (InUse).
-  virtual WriteStatus replace(const std::string& path, std::string_view content, std::string& error) = 0;
+  // Renames the file `from` to `to`, in one step. With `replace`, a file at
+  // `to` is replaced; without it, the call fails with Exists when there is
+  // one, and never overwrites it.
+  virtual bool rename(const std::string& from, const std::string& to, bool replace, FileError& error) = 0;
 
-  // Like replace, but only while the file still holds `expected` (a missing
-  // file counts as holding no bytes), checked once the new bytes are on disk,
-  // right before the rename. When another program wrote it meanwhile, nothing
-  // is replaced and the result is Changed.
-  virtual WriteStatus replaceIfUnchanged(const std::string& path, std::string_view expected,
-                                         std::string_view content, std::string& error) = 0;
+  // Deletes a file.
+  virtual bool remove(const std::string& path, FileError& error) = 0;
 
-  // Like replace, but only when no file of that name exists yet: the final
-  // rename never overwrites. Returns false with `existed` set when the file
-  // was already there (a second copy of the program may have made it).
-  virtual bool createNew(const std::string& path, std::string_view content, bool& existed,
-                         std::string& error) = 0;
+  // What is at `path`; a missing file is no failure (exists is false).
+  virtual bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) = 0;
 
-  // Creates the folder (and the folders above it) when missing.
-  virtual bool makeFolder(const std::string& path, std::string& error) = 0;
+  // Creates one folder; its parent must exist. Fails with Exists when a file
+  // or folder of that name is there.
+  virtual bool makeFolder(const std::string& path, FileError& error) = 0;
 
   // Blocks the calling thread for `seconds` without handling any event: the
   // pause before a file that another process holds is tried again.

@@ -3,6 +3,7 @@
 #include "info/about_box.h"
 #include "info/help_box.h"
 #include "notes/notes_window.h"
+#include "password/guarded_typing.h"
 #include "password/hotkey_typer.h"
 #include "password/password_window.h"
 #include "platform/loop.h"
@@ -13,13 +14,14 @@
 namespace quelby {
 
 App::App(Services& services) : services_(services) {
-  main_ = std::make_unique<MainWindow>(*this, services_);
-  pass_ = std::make_unique<PasswordWindow>(*this, services_);
-  navi_ = std::make_unique<NotesWindow>(*this, services_);
-  zoom_ = std::make_unique<SpotZoom>(*this, services_);
-  about_ = std::make_unique<AboutBox>(*this, services_);
-  help_ = std::make_unique<HelpBox>(*this, services_);
-  hotkey_ = std::make_unique<HotkeyTyper>(*this, services_, [this] { return pass_->runningSequences() > 0; });
+  typist_ = std::make_unique<GuardedTyping>(*this, services_);
+  mainWindow_ = std::make_unique<MainWindow>(*this, services_);
+  passwordWindow_ = std::make_unique<PasswordWindow>(*this, services_, *typist_);
+  notesWindow_ = std::make_unique<NotesWindow>(*this, services_);
+  spotZoom_ = std::make_unique<SpotZoom>(*this, services_);
+  aboutBox_ = std::make_unique<AboutBox>(*this, services_);
+  helpBox_ = std::make_unique<HelpBox>(*this, services_);
+  hotkeyTyper_ = std::make_unique<HotkeyTyper>(*this, services_, *typist_);
 }
 
 App::~App() {
@@ -30,12 +32,13 @@ App::~App() {
 void App::start() {
   // The window in front when the program starts is the first one the user
   // may have come from.
-  if (!userWindow_) userWindow_ = std::make_unique<UserWindowTracker>(*services_.loop, *services_.desktop);
-  userWindow_->start();
-  main_->load();
-  main_->form().setState(WindowState::Normal);
-  main_->form().show();
-  hotkey_->start();
+  if (!userWindowTracker_)
+    userWindowTracker_ = std::make_unique<UserWindowTracker>(*services_.loop, *services_.desktop);
+  userWindowTracker_->start();
+  mainWindow_->load();
+  mainWindow_->form().setState(WindowState::Normal);
+  mainWindow_->form().show();
+  hotkeyTyper_->start();
 }
 
 int App::message(const std::string& text, MsgButtons buttons, int defaultButton) {
@@ -55,7 +58,7 @@ int App::warn(const std::string& text) {
   return services_.loop->messageBox(request);
 }
 
-Handle App::userWindow() { return userWindow_ ? userWindow_->target() : 0; }
+Handle App::userWindow() { return userWindowTracker_ ? userWindowTracker_->target() : 0; }
 
 void App::windowLoaded(Window&) { ++loaded_; }
 

@@ -2,7 +2,8 @@
 //
 // It creates each window object once, lets the windows reach each other where
 // the program needs it, and ends the process when the last loaded window has
-// been unloaded.
+// been unloaded. It owns the one typist (GuardedTyping) that the password
+// window and the hotkey share.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,7 @@ class SpotZoom;
 class AboutBox;
 class HelpBox;
 class HotkeyTyper;
+class GuardedTyping;
 class UserWindowTracker;
 
 class App : public WindowHost {
@@ -34,13 +36,14 @@ class App : public WindowHost {
   // shows it in normal state and sets up the hotkey.
   void start();
 
-  MainWindow& frmMain() { return *main_; }
-  PasswordWindow& passwordWindow() { return *pass_; }
-  NotesWindow& notesWindow() { return *navi_; }
-  SpotZoom& spotZoom() { return *zoom_; }
-  AboutBox& frmAbout() { return *about_; }
-  HelpBox& frmHelp() { return *help_; }
-  HotkeyTyper& hotkeyTyper() { return *hotkey_; }
+  MainWindow& mainWindow() { return *mainWindow_; }
+  PasswordWindow& passwordWindow() { return *passwordWindow_; }
+  NotesWindow& notesWindow() { return *notesWindow_; }
+  SpotZoom& spotZoom() { return *spotZoom_; }
+  AboutBox& aboutBox() { return *aboutBox_; }
+  HelpBox& helpBox() { return *helpBox_; }
+  HotkeyTyper& hotkeyTyper() { return *hotkeyTyper_; }
+  GuardedTyping& typist() { return *typist_; }
 
   Services& services() { return services_; }
   int loadedWindows() const { return loaded_; }
@@ -54,14 +57,16 @@ class App : public WindowHost {
 
  private:
   Services& services_;
-  std::unique_ptr<MainWindow> main_;
-  std::unique_ptr<PasswordWindow> pass_;
-  std::unique_ptr<NotesWindow> navi_;
-  std::unique_ptr<SpotZoom> zoom_;
-  std::unique_ptr<AboutBox> about_;
-  std::unique_ptr<HelpBox> help_;
-  std::unique_ptr<UserWindowTracker> userWindow_;
-  std::unique_ptr<HotkeyTyper> hotkey_;
+  // First made, last destroyed: the windows and the hotkey hold on to it.
+  std::unique_ptr<GuardedTyping> typist_;
+  std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<PasswordWindow> passwordWindow_;
+  std::unique_ptr<NotesWindow> notesWindow_;
+  std::unique_ptr<SpotZoom> spotZoom_;
+  std::unique_ptr<AboutBox> aboutBox_;
+  std::unique_ptr<HelpBox> helpBox_;
+  std::unique_ptr<UserWindowTracker> userWindowTracker_;
+  std::unique_ptr<HotkeyTyper> hotkeyTyper_;
   int loaded_ = 0;
   std::vector<std::unique_ptr<Form>> destroyed_;
   bool freeingPosted_ = false;

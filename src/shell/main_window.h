@@ -59,7 +59,6 @@ class MainWindow : public Window {
   static constexpr const char* kZoomHint = "To quit Zoom, place the cursor to\rthe left edge of the window";
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onFirstControls(Form& form) override;
   void onLoad() override;

@@ -24,18 +24,6 @@ EntryTable rowsToTable(const RawRows& rows, const CodePage& codePage) {
 
 namespace {
 
-// One read, tried again while another process holds the file.
-ReadStatus readWithRetries(Files& files, const std::string& path, std::string& image, std::string& error) {
-  ReadStatus status = files.read(path, image, error);
-  for (double pause : kRetryPauses) {
-    if (status != ReadStatus::InUse) break;
-    files.waitBeforeRetry(pause);
-    status = files.read(path, image, error);
-  }
-  if (status != ReadStatus::Ok) image.clear();
-  return status;
-}
-
 // The rows of a file image. A field that lies wholly beyond the end of the
 // file has no bytes to keep: it is taken as a field of spaces, so a save
 // that leaves it alone writes it as every empty field is written.
@@ -48,39 +36,26 @@ RawRows rowsOfImage(std::string_view image) {
   return rows;
 }
 
+// Reads the whole file, trying again while another process holds it. A
+// missing file reads as no bytes and is created empty (when even that fails
+// nothing was there to lose; the first save reports what keeps the folder
+// from being written).
+bool readListFile(Files& files, const std::string& path, std::string& image, std::string& error) {
+  FileError failure;
+  const ReadStatus status = readFile(files, path, image, failure);
+  if (status == ReadStatus::Missing) {
+    FileError ignored;
+    createFileIfMissing(files, path, ignored);
+    error.clear();
+    return true;
+  }
+  if (status != ReadStatus::Ok) error = failure.text;
+  return status == ReadStatus::Ok;
+}
+
 }  // namespace
 
 RawRows emptyRows() { return rowsOfImage({}); }
-
-bool readListFile(Files& files, const std::string& path, std::string& image, std::string& error) {
-  const ReadStatus status = readWithRetries(files, path, image, error);
-  if (status == ReadStatus::Missing) {
-    std::string ignored;
-    files.createIfMissing(path, ignored);
-    error.clear();
-  }
-  return status == ReadStatus::Ok || status == ReadStatus::Missing;
-}
-
-namespace {
-
-// Replaces the file, trying again while another process holds it.
-template <typename Replace>
-WriteStatus replaceWithRetries(Files& files, Replace replace) {
-  WriteStatus status = replace();
-  for (double pause : kRetryPauses) {
-    if (status != WriteStatus::InUse) break;
-    files.waitBeforeRetry(pause);
-    status = replace();
-  }
-  return status;
-}
-
-}  // namespace
-
-bool replaceListFile(Files& files, const std::string& path, std::string_view image, std::string& error) {
-  return replaceWithRetries(files, [&] { return files.replace(path, image, error); }) == WriteStatus::Ok;
-}
 
 StoreResult saveResult(const SaveOutcome& outcome, const std::string& what) {
   const SaveFailure& data = outcome.failure;
@@ -108,7 +83,8 @@ SaveOutcome ListFile::save(const BuildSave& build) {
     std::string image;
     bool changed = false;
     RawRows disk;
-    const ReadStatus status = readWithRetries(files_, dataPath_, image, out.failure.error);
+    FileError readFailure;
+    const ReadStatus status = readFile(files_, dataPath_, image, readFailure);
     if (status == ReadStatus::Missing) {
       // Nothing to keep: this process's rows are written whole again.
       disk = rowsOfImage(image_);
@@ -116,7 +92,7 @@ SaveOutcome ListFile::save(const BuildSave& build) {
       changed = image != image_;
       disk = rowsOfImage(image);
     } else {
-      out.failure.file = dataPath_;
+      out.failure = {dataPath_, readFailure.text};
       return out;
     }
     SaveRows rows;
@@ -124,24 +100,23 @@ SaveOutcome ListFile::save(const BuildSave& build) {
 
     // The backup: the data file's rows just before this write.
     std::string backup;
+    FileError backupFailure;
+    const ReadStatus backupStatus = readFile(files_, backupPath_, backup, backupFailure);
     out.backupFailure = {};
-    const ReadStatus backupStatus = readWithRetries(files_, backupPath_, backup, out.backupFailure.error);
-    if ((backupStatus == ReadStatus::Ok || backupStatus == ReadStatus::Missing) &&
-        replaceListFile(files_, backupPath_, writeRecords(backup, rows.backup), out.backupFailure.error))
-      out.backupFailure.error.clear();
-    else
-      out.backupFailure.file = backupPath_;
+    if ((backupStatus != ReadStatus::Ok && backupStatus != ReadStatus::Missing) ||
+        replaceFile(files_, backupPath_, writeRecords(backup, rows.backup), backupFailure) != WriteStatus::Ok)
+      out.backupFailure = {backupPath_, backupFailure.text};
 
     std::string written = writeRecords(image, rows.data);
-    const WriteStatus dataStatus = replaceWithRetries(
-        files_, [&] { return files_.replaceIfUnchanged(dataPath_, image, written, out.failure.error); });
+    FileError dataFailure;
+    const WriteStatus dataStatus = replaceFileIfUnchanged(files_, dataPath_, image, written, dataFailure);
     if (dataStatus == WriteStatus::Ok) {
       image_ = std::move(written);
       out.dataWritten = true;
       out.failure = {};
       return out;
     }
-    out.failure.file = dataPath_;
+    out.failure = {dataPath_, dataFailure.text};
     if (dataStatus != WriteStatus::Changed) return out;
   }
   out.failure.error = dataPath_ + " kept changing while it was saved: another program is writing it.";

@@ -12,7 +12,6 @@
 // code page cannot hold becomes "?".
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "store/entry_table.h"
+#include "store/file_transaction.h"
 #include "store/list_record.h"
 
 namespace quelby {
@@ -35,10 +35,6 @@ struct StoreResult {
   bool dataWritten = false;
 };
 
-// The pauses between tries at a file that another process holds: five tries
-// over about a second.
-inline constexpr std::array<double, 4> kRetryPauses = {0.1, 0.2, 0.3, 0.4};
-
 // What a raw field reads as in the working table (cellToWorkingText of its
 // text), and the raw field that holds `text` in `column` (1 to 6).
 std::string fieldText(std::string_view field, const CodePage& codePage);
@@ -48,15 +44,6 @@ EntryTable rowsToTable(const RawRows& rows, const CodePage& codePage);
 
 // The rows of a file that has none yet: every field of spaces.
 RawRows emptyRows();
-
-// Reads the whole file, trying again while another process holds it. A
-// missing file reads as no bytes and is created empty (when even that fails
-// nothing was there to lose; the first save reports what keeps the folder
-// from being written).
-bool readListFile(Files& files, const std::string& path, std::string& image, std::string& error);
-// Replaces the file in one step, trying again while another process holds
-// it. The temporary file of each try is removed.
-bool replaceListFile(Files& files, const std::string& path, std::string_view image, std::string& error);
 
 // The rows one save writes: to the backup and to the data file.
 struct SaveRows {

@@ -1,6 +1,7 @@
 #include "store/notes_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/store_messages.h"
 
@@ -93,6 +94,18 @@ StoreResult NotesStore::load() {
   return {};
 }
 
+StoreResult NotesStore::add(Note note) {
+  notes_.push_back(std::move(note));
+  return save(notes_);
+}
+
+StoreResult NotesStore::remove(int position) {
+  if (position >= 0 && static_cast<std::size_t>(position) < notes_.size()) notes_.erase(notes_.begin() + position);
+  return save(notes_);
+}
+
+// `lists` may be notes_ itself: it is read until the files are written, and
+// notes_ changes only after that.
 StoreResult NotesStore::save(const NoteList& lists) {
   if (loadFailed_) return {false, notSavedAfterFailedLoadMessage(kWhat, kDataFile, loadError_)};
   NoteList notes;

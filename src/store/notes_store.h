@@ -4,13 +4,14 @@
 // in rows 1, 2, 3 and on (column 1 the title, column 5 the text), the gaps
 // closed. Columns 2, 3, 4 and 6 are not the notes' and keep their bytes. The
 // store lives as long as the notes window object (the whole process); load()
-// reads the file again at every opening of the window. Usage:
+// reads the file again at every opening of the window. The store holds the
+// notes the window lists; the window's list controls only show them. Usage:
 //
-//   StoreResult r = store.load();   // the lists are then store.notes()
-//   ... the user adds or removes a note in the lists ...
-//   r = store.save(lists);          // show r.message when not empty
-//   // on success the lists become store.notes(): another copy's notes may
-//   // have come in
+//   StoreResult r = store.load();    // the window lists store.notes()
+//   r = store.add({title, text});    // or store.remove(position): saved at
+//                                    // once; show r.message when not empty
+//   // the window lists store.notes() again: another copy's notes may have
+//   // come in
 #pragma once
 
 #include <functional>
@@ -57,12 +58,20 @@ class NotesStore {
   // later load succeeds.
   StoreResult load();
 
-  // The notes as the last load or save left them: what the window lists.
+  // The notes the window lists: as the last load or save left them, with
+  // the changes that a failed save could not write.
   const NoteList& notes() const { return notes_; }
 
-  // Saves the window's lists: the data file is read again first, and when
+  // Appends a note, or removes the one at `position` (nothing when there is
+  // none there), and saves the notes as save() does. When the save writes
+  // nothing, the change stays in notes(): the window goes on listing it and
+  // the next save writes it.
+  StoreResult add(Note note);
+  StoreResult remove(int position);
+
+  // Saves `lists` as the notes: the data file is read again first, and when
   // another copy of the program changed it since this store last read or
-  // wrote it, the notes this window added or removed are applied to the
+  // wrote it, the notes added or removed since then are applied to the
   // notes in it now (mergeNotes). The backup receives the data file's rows
   // as they are just before this write; the data file receives those rows
   // with columns 1 and 5 rebuilt from the first 24 notes (only fields whose
@@ -84,7 +93,7 @@ class NotesStore {
   const CodePage& codePage_;
   ListFile file_;
   RawRows rows_;     // the data file's rows as last read or written
-  NoteList notes_;   // the lists as the last load or save left them
+  NoteList notes_;   // the notes the window lists
   NoteList written_; // the first 24 of them: the notes in the file then
   bool loadFailed_ = false;
   std::string loadError_;

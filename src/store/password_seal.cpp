@@ -6,6 +6,7 @@
 
 #include "platform/secure_wipe.h"
 #include "platform/utf8.h"
+#include "store/file_transaction.h"
 
 namespace quelby {
 
@@ -26,6 +27,14 @@ std::string keyPath(const std::string& folder) {
   if (folder.empty()) return kKeyFileName;
   const char last = folder.back();
   return (last == '\\' || last == '/') ? folder + kKeyFileName : folder + "\\" + kKeyFileName;
+}
+
+// Makes the key's folder and the folders above it; `error` tells why not.
+bool makeKeyFolder(Files& files, const std::string& folder, std::string& error) {
+  FileError failure;
+  if (makeFolders(files, folder, failure)) return true;
+  error = failure.text;
+  return false;
 }
 
 }  // namespace
@@ -92,13 +101,13 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
   const std::string path = keyPath(folder);
   std::string blob;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    std::string readError;
-    const ReadStatus status = files_.read(path, blob, readError);
-    if (status == ReadStatus::Failed || status == ReadStatus::InUse) {
-      error = "The password key cannot be read: " + readError;
+    FileError readError;
+    const bool read = files_.read(path, blob, readError);
+    if (!read && !readError.missing()) {
+      error = "The password key cannot be read: " + readError.text;
       return false;
     }
-    if (status == ReadStatus::Ok) {
+    if (read) {
       std::string plain;
       std::string why;
       if (!protection_.unprotect(blob, plain, why)) {
@@ -122,19 +131,20 @@ bool PasswordSealer::key(KeyUse use, std::string& error) {
     std::string fresh;
     std::string protectedKey;
     if (!protection_.randomBytes(kAesKeyBytes, fresh, error) ||
-        !protection_.protect(fresh, protectedKey, error) || !files_.makeFolder(folder, error)) {
+        !protection_.protect(fresh, protectedKey, error) || !makeKeyFolder(files_, folder, error)) {
       secureWipe(fresh);
       error = "The password key cannot be made: " + error;
       return false;
     }
-    bool existed = false;
-    if (files_.createNew(path, protectedKey, existed, error)) {
+    FileError saveError;
+    const WriteStatus saved = createNewFile(files_, path, protectedKey, saveError);
+    if (saved == WriteStatus::Ok) {
       key_ = std::move(fresh);
       return true;
     }
     secureWipe(fresh);
-    if (!existed) {
-      error = "The password key cannot be saved: " + error;
+    if (saved != WriteStatus::Exists) {
+      error = "The password key cannot be saved: " + saveError.text;
       return false;
     }
     // Another copy of the program made the key first: use that one.

@@ -17,8 +17,8 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
   ReadRows read;
   read.cells = rowsToTable(rows, codePage_);
   for (int r = 1; r <= kRows; ++r) {
-    const std::string& field = rows[r - 1][kPasswordColumn - 1];
-    std::string& cell = read.cells.cell(r, kPasswordColumn);
+    const std::string& field = rows[r - 1][kColPassword - 1];
+    std::string& cell = read.cells.cell(r, kColPassword);
     std::string why;
     if (!isSealed(field)) {
       // A plain password reads as the file format says (trimmed) and is
@@ -41,8 +41,8 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
 
 bool PasswordStore::sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error) {
   for (int r = 1; r <= kRows; ++r) {
-    std::string& field = rows[r - 1][kPasswordColumn - 1];
-    const std::string& password = read.cells.cell(r, kPasswordColumn);
+    std::string& field = rows[r - 1][kColPassword - 1];
+    const std::string& password = read.cells.cell(r, kColPassword);
     if (isSealed(field) || read.unreadable[r - 1] || password.empty()) continue;
     std::string text;
     if (!sealer_.seal(password, text, error)) {
@@ -113,7 +113,7 @@ StoreResult PasswordStore::save() {
         const std::string& cell = working_.cell(r, c);
         if (cell == synced_.cell(r, c)) continue;
         std::string& field = rows.data[r - 1][c - 1];
-        if (c != kPasswordColumn) {
+        if (c != kColPassword) {
           field = textField(cell, c, codePage_);
         } else if (cell.empty()) {
           field = std::string(kPasswordFieldBytes, ' ');
@@ -127,7 +127,7 @@ StoreResult PasswordStore::save() {
           field = padField(text, kPasswordFieldBytes);
         }
         after.cells.cell(r, c) = cell;
-        if (c == kPasswordColumn) {
+        if (c == kColPassword) {
           after.unreadable[r - 1] = false;
           after.reasons[r - 1].clear();
         }

@@ -2,9 +2,9 @@
 //
 // The window (PasswordWindow) owns one PasswordStore for the process. Its
 // working table starts empty; load() fills it again at every load of the
-// window. Column 5 holds the password in plain text in the working table,
-// exactly as it was entered (spaces before and after included); in the files
-// it is sealed (store/password_seal.h) and no decrypted byte is ever written.
+// window. The password (store/password_entry.h) is plain text in the
+// working table, exactly as it was entered (spaces before and after
+// included); in the files it is sealed (store/password_seal.h) and no decrypted byte is ever written.
 // Usage:
 //
 //   StoreResult r = store.load();            // in the window's load event
@@ -24,11 +24,10 @@
 #include "platform/protect.h"
 #include "store/entry_table.h"
 #include "store/list_file.h"
+#include "store/password_entry.h"
 #include "store/password_seal.h"
 
 namespace quelby {
-
-inline constexpr int kPasswordColumn = 5;
 
 class PasswordStore {
  public:
@@ -39,6 +38,8 @@ class PasswordStore {
 
   EntryTable& working() { return working_; }
   const EntryTable& working() const { return working_; }
+  // Entry `row` (1 to 24) of the working table.
+  PasswordEntry entry(int row) { return PasswordEntry(working_, row); }
 
   // Reads "palist.dat" into the working table: every cell trimmed of its
   // spaces, a sealed password as it was sealed. A missing file is created

@@ -5,6 +5,15 @@
 
 namespace quelby {
 
+bool isUsersWindow(Desktop& desktop, Handle window) {
+  return window != 0 && !desktop.isOwnWindow(window) && !desktop.isShellWindow(window);
+}
+
+bool canReceiveKeys(Desktop& desktop, Handle window) {
+  return window != 0 && desktop.isWindow(window) && isUsersWindow(desktop, window) &&
+         desktop.isWindowVisible(window) && desktop.isWindowEnabled(window);
+}
+
 UserWindowTracker::UserWindowTracker(Loop& loop, Desktop& desktop) : loop_(loop), desktop_(desktop) {}
 UserWindowTracker::~UserWindowTracker() = default;
 
@@ -15,17 +24,12 @@ void UserWindowTracker::start() {
 
 void UserWindowTracker::look() {
   const Handle active = desktop_.foregroundWindow();
-  if (active == 0 || desktop_.isOwnWindow(active) || desktop_.isShellWindow(active)) return;
-  lastSeen_ = active;
+  if (isUsersWindow(desktop_, active)) lastSeen_ = active;
 }
 
 Handle UserWindowTracker::target() {
   look();
-  const Handle window = lastSeen_;
-  if (window == 0 || !desktop_.isWindow(window) || !desktop_.isWindowVisible(window) ||
-      !desktop_.isWindowEnabled(window))
-    return 0;
-  return window;
+  return canReceiveKeys(desktop_, lastSeen_) ? lastSeen_ : 0;
 }
 
 }  // namespace quelby

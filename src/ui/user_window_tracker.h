@@ -21,6 +21,13 @@ class Timer;
 
 inline constexpr int kUserWindowLookMs = 100;
 
+// True for a window that counts as the user's: another program's top-level
+// window, not one of the shell's.
+bool isUsersWindow(Desktop& desktop, Handle window);
+// True for a window keys may be typed into: the user's, and it still
+// exists, is visible and is enabled.
+bool canReceiveKeys(Desktop& desktop, Handle window);
+
 class UserWindowTracker {
  public:
   UserWindowTracker(Loop& loop, Desktop& desktop);
@@ -34,8 +41,8 @@ class UserWindowTracker {
   void look();
   // The last window seen active that counts, or 0; it may be gone by now.
   Handle lastSeen() const { return lastSeen_; }
-  // After one more look: the last window seen when it still exists, is
-  // visible and enabled; otherwise 0.
+  // After one more look: the last window seen when it can receive keys;
+  // otherwise 0.
   Handle target();
 
  private:

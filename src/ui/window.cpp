@@ -5,7 +5,8 @@
 
 namespace quelby {
 
-Window::Window(WindowHost& host, Services& services) : host_(host), services_(services) {}
+Window::Window(WindowHost& host, Services& services, LayoutFunction layout)
+    : host_(host), services_(services), layout_(layout) {}
 
 Window::~Window() = default;
 
@@ -13,7 +14,7 @@ void Window::load() {
   if (form_ || loading_) return;
   loading_ = true;
   unloadedForm_ = nullptr;
-  form_ = std::make_unique<Form>(makeLayout(), *services_.ui, *services_.loop,
+  form_ = std::make_unique<Form>(layout_(), *services_.ui, *services_.loop,
                                  [this](Form& made) { onFirstControls(made); });
   form_->onCloseRequest = [this] { unload(); };
   wire(*form_);

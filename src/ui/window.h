@@ -4,7 +4,8 @@
 // real window and its controls) and runs its load event, unloading destroys
 // the Form while the object's own fields live on. Reaching the form of a
 // window that is not loaded loads it first, as writing into a window's
-// controls does.
+// controls does. Its layout comes from a function of its own (the
+// *_layout.h beside each window), which loading calls.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,10 @@ class WindowHost;
 
 class Window {
  public:
-  Window(WindowHost& host, Services& services);
+  // Builds the layout a load makes the window from.
+  using LayoutFunction = FormLayout (*)();
+
+  Window(WindowHost& host, Services& services, LayoutFunction layout);
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -36,12 +40,8 @@ class Window {
   // box of its load event), the destroyed form, on which every change goes
   // nowhere; it lives until every running handler has returned.
   Form& form();
-  // The window's layout, as loading builds it; the end-to-end driver finds
-  // the real window's controls through it.
-  FormLayout layout() { return makeLayout(); }
 
  protected:
-  virtual FormLayout makeLayout() = 0;
   // The first step of loading: runs while `form` is being made, once its
   // window and the controls its layout marks madeFirst exist and before the
   // others are made. Only `form` and those controls may be used here.
@@ -55,6 +55,7 @@ class Window {
   Services& services_;
 
  private:
+  LayoutFunction layout_;
   std::unique_ptr<Form> form_;
   // The form the last unload destroyed; the App frees it at top level.
   Form* unloadedForm_ = nullptr;

@@ -4,31 +4,15 @@
 #include "platform/desktop.h"
 #include "platform/loop.h"
 #include "platform/screen.h"
+#include "ui/scoped_flag.h"
 #include "ui/window_host.h"
 #include "zoom/screen_capture.h"
+#include "zoom/spot_zoom_layout.h"
 #include "zoom/zoom_geometry.h"
 
 namespace quelby {
 
-FormLayout SpotZoom::makeLayout() {
-  FormLayout layout = makeForm("SpotZoom", "SpotZoom", FrameStyle::None, 1815, 1185);
-  layout.minButton = false;
-  layout.showInTaskbar = false;
-  // The window only shows what lies under the pointer: the user keeps typing
-  // where they were while it follows the pointer.
-  layout.noActivate = true;
-  layout.sizeIsOuter = true;  // 1815 x 1185 is the outer size
-  layout.left = 6795;
-  layout.top = 6120;
-
-  // 15 twips taller than the window: the bottom row is cut off.
-  ControlLayout picture = makeControl("Picture1", ControlKind::Picture, 0, 0, 1800, 1200);
-  picture.border = true;
-  layout.controls.push_back(picture);
-
-  layout.controls.push_back(makeTimer("tmrZoom", 300, true));
-  return layout;
-}
+SpotZoom::SpotZoom(WindowHost& host, Services& services) : Window(host, services, spotZoomLayout) {}
 
 void SpotZoom::wire(Form& form) { form.setTimerHandler("tmrZoom", [this] { tmrZoom_Timer(); }); }
 
@@ -50,11 +34,7 @@ bool SpotZoom::stillLoaded(Form& form) { return isLoaded() && &this->form() == &
 
 void SpotZoom::tmrZoom_Timer() {
   if (inTick_ || !isLoaded()) return;
-  inTick_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inTick_};
+  const ScopedFlag inTick(inTick_);
 
   Form& f = form();
   services_.gdi->getCursorPos(point_);

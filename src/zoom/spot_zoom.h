@@ -24,7 +24,7 @@ inline constexpr const char* kContinueZoomQuestion = "Do you want to continue zo
 
 class SpotZoom : public Window {
  public:
-  using Window::Window;
+  SpotZoom(WindowHost& host, Services& services);
 
   // Consecutive ticks with the pointer at the left edge (0, 1 or 2); it
   // lives as long as the process, across closing and opening the window.
@@ -36,7 +36,6 @@ class SpotZoom : public Window {
   void tmrZoom_Timer();
 
  protected:
-  FormLayout makeLayout() override;
   void wire(Form& form) override;
   void onLoad() override;
   void onUnload() override;

@@ -32,8 +32,9 @@ struct ZoomPlan {
   ZoomStep step = ZoomStep::Follow;
   std::int16_t edgeCounter = 0;  // the counter after this tick
   CursorPoint point;             // the pointer after clamping and edge handling, pixels
-  std::int32_t X = 0, Y = 0;     // the same in twips
-  std::int16_t dx = 0, dy = 0;   // the window's offset from (X, Y), twips
+  std::int32_t pointerXTwips = 0, pointerYTwips = 0;  // the same in twips
+  // The window's top-left corner relative to the pointer, twips.
+  std::int16_t windowOffsetX = 0, windowOffsetY = 0;
   std::int32_t left = 0, top = 0;  // where the window goes, twips
   PixelBox capture;              // what is copied to the clipboard
 };

@@ -93,18 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> secrets = image.secrets;
   const int row = (edits >> 4) + 1;
   if (edits & 1) {
-    store.working().cell(row, kPasswordColumn) = kNewPassword;
+    store.working().cell(row, kColPassword) = kNewPassword;
     secrets.push_back(kNewPassword);
   }
   if (edits & 2) store.working().cell(row, 1).clear();
   if (edits & 4) store.working().cell(row, 2) = "new-login";
-  if (edits & 8) store.working().cell(row % kRows + 1, kPasswordColumn).clear();
-  for (int r = 1; r <= kRows; ++r) secrets.push_back(store.working().cell(r, kPasswordColumn));
+  if (edits & 8) store.working().cell(row % kRows + 1, kColPassword).clear();
+  for (int r = 1; r <= kRows; ++r) secrets.push_back(store.working().cell(r, kColPassword));
 
   if (copies & 2) {
     if (copies & 4) {
-      files.beforeStep = [&](const std::string& call, const std::string& path) {
-        if (call != "MoveFileExW" || path != PasswordStore::kDataFile) return;
+      files.beforeStep = [&](sim::FileCall call, const std::string& path) {
+        if (call != sim::FileCall::Attributes || path != PasswordStore::kDataFile) return;
         files.beforeStep = nullptr;
         files.put(PasswordStore::kDataFile, other);
       };
@@ -134,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& written : files.written) {
     const RawRows rows = readRecords(written.content);
     for (int r = 1; r <= kRows; ++r) {
-      const std::string& field = rows[r - 1][kPasswordColumn - 1];
+      const std::string& field = rows[r - 1][kColPassword - 1];
       if (field == std::string(kPasswordFieldBytes, ' ')) continue;
       std::string password;
       std::string why;
       if (isSealed(field) && sealer.open(field, password, why)) continue;
       bool fromInput = false;
       for (const RawRows& in : inputRows)
-        for (int k = 1; k <= kRows && !fromInput; ++k) fromInput = in[k - 1][kPasswordColumn - 1] == field;
+        for (int k = 1; k <= kRows && !fromInput; ++k) fromInput = in[k - 1][kColPassword - 1] == field;
       check(fromInput);
     }
   }

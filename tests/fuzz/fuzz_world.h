@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_codepage.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_protection.h"
 #include "store/password_seal.h"
@@ -44,24 +45,43 @@ class RepeatableProtection : public sim::SimProtection {
   std::uint64_t state_ = 1;
 };
 
-// Every byte string given to a replace, before any step of it can fail: what
-// the temporary file of that replace receives.
+// Every byte string a save writes to a temporary file, whole, before any
+// step of its writing can fail: the first write of a temporary file is given
+// every byte of it.
 class RecordingFiles : public sim::SimFiles {
  public:
-  WriteStatus replace(const std::string& path, std::string_view content, std::string& error) override {
-    written.push_back({path, std::string(content)});
-    return SimFiles::replace(path, content, error);
-  }
-  WriteStatus replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
-                                 std::string& error) override {
-    written.push_back({path, std::string(content)});
-    return SimFiles::replaceIfUnchanged(path, expected, content, error);
-  }
   struct Written {
     std::string path;
     std::string content;
   };
   std::vector<Written> written;
+
+  std::unique_ptr<WritableFile> createTemporary(const std::string& target, std::string& tempPath,
+                                                FileError& error) override {
+    std::unique_ptr<WritableFile> file = SimFiles::createTemporary(target, tempPath, error);
+    if (!file) return nullptr;
+    return std::make_unique<Recorder>(std::move(file), target, written);
+  }
+
+ private:
+  class Recorder : public WritableFile {
+   public:
+    Recorder(std::unique_ptr<WritableFile> file, std::string target, std::vector<Written>& log)
+        : file_(std::move(file)), target_(std::move(target)), log_(log) {}
+    bool write(std::string_view bytes, std::size_t& wrote, FileError& error) override {
+      if (first_) log_.push_back({target_, std::string(bytes)});
+      first_ = false;
+      return file_->write(bytes, wrote, error);
+    }
+    bool flush(FileError& error) override { return file_->flush(error); }
+    bool close(FileError& error) override { return file_->close(error); }
+
+   private:
+    std::unique_ptr<WritableFile> file_;
+    std::string target_;
+    std::vector<Written>& log_;
+    bool first_ = true;
+  };
 };
 
 // The 32 bytes of the test key.

@@ -1,5 +1,4 @@
-// The desktop services over the simulated window stack, and the simulated
-// ANSI code page (Windows-1252).
+// The desktop services over the simulated window stack.
 #pragma once
 
 #include <functional>
@@ -10,26 +9,20 @@
 
 namespace quelby::sim {
 
-class SimCodePage : public CodePage {
- public:
-  std::string toAnsi(std::string_view utf8) const override;
-  std::string fromAnsi(std::string_view ansi) const override;
-};
-
 class SimDesktop : public Desktop {
  public:
-  SimDesktop(SimUi& desktop, const CodePage& codePage) : desktop_(desktop), codePage_(codePage) {}
+  SimDesktop(SimUi& ui, const CodePage& codePage) : ui_(ui), codePage_(codePage) {}
 
   Handle getWindow(Handle window, unsigned command) override;
   std::int32_t getWindowLongA(Handle window, int index) override;
   int getWindowTextLengthA(Handle window) override;
   int getWindowTextA(Handle window, char* buffer, int size) override;
   bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
-  Handle foregroundWindow() override { return desktop_.active(); }
+  Handle foregroundWindow() override { return ui_.active(); }
   bool setForegroundWindow(Handle window) override;
   bool hasKeyboardFocus(Handle window) override;
   bool isOwnWindow(Handle window) override;
-  bool isWindow(Handle window) override { return desktop_.find(window) != nullptr; }
+  bool isWindow(Handle window) override { return ui_.find(window) != nullptr; }
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
@@ -42,7 +35,7 @@ class SimDesktop : public Desktop {
   int setWindowPosCalls = 0;
 
  private:
-  SimUi& desktop_;
+  SimUi& ui_;
   const CodePage& codePage_;
 };
 

@@ -11,14 +11,100 @@ namespace {
 
 const char* const kDenied = "Access is denied.";
 const char* const kInUse = "The process cannot access the file because it is being used by another process.";
+const char* const kNoFile = "The system cannot find the file specified.";
 const char* const kNoPath = "The system cannot find the path specified.";
+const char* const kExists = "Cannot create a file when that file already exists.";
 const char* const kDiskFull = "There is not enough space on the disk.";
+const char* const kNotReady = "The device is not ready.";
 
-std::string failure(const std::string& call, const std::string& path, const char* reason) {
-  return call + "(" + path + "): " + reason;
+// The system's text for a cause.
+const char* reasonFor(FileErrorKind kind) {
+  switch (kind) {
+    case FileErrorKind::NotFound: return kNoFile;
+    case FileErrorKind::FolderMissing: return kNoPath;
+    case FileErrorKind::Exists: return kExists;
+    case FileErrorKind::InUse: return kInUse;
+    case FileErrorKind::ReadOnly:
+    case FileErrorKind::AccessDenied: return kDenied;
+    case FileErrorKind::DiskFull: return kDiskFull;
+    case FileErrorKind::None:
+    case FileErrorKind::Other: break;
+  }
+  return kNotReady;
+}
+
+FileError failure(FileCall call, const std::string& path, FileErrorKind kind, const char* reason = nullptr) {
+  return FileError{kind, std::string(fileCallName(call)) + "(" + path + "): " + (reason ? reason : reasonFor(kind))};
 }
 
 }  // namespace
+
+const char* fileCallName(FileCall call) {
+  switch (call) {
+    case FileCall::Read: return "read";
+    case FileCall::CreateTemporary: return "createTemporary";
+    case FileCall::Write: return "write";
+    case FileCall::Flush: return "flush";
+    case FileCall::Close: return "close";
+    case FileCall::Rename: return "rename";
+    case FileCall::Remove: return "remove";
+    case FileCall::Attributes: return "attributes";
+    case FileCall::MakeFolder: return "makeFolder";
+  }
+  return "?";
+}
+
+// A temporary file open for writing.
+class SimFiles::OpenFile : public WritableFile {
+ public:
+  OpenFile(SimFiles& files, std::string key, std::string name)
+      : files_(files), key_(std::move(key)), name_(std::move(name)) {}
+  ~OpenFile() override { markClosed(); }
+
+  bool write(std::string_view bytes, std::size_t& written, FileError& error) override {
+    written = 0;
+    if (!files_.step(FileCall::Write, name_, error)) return false;
+    std::string& content = files_.nodes_.at(key_).content;
+    std::size_t n = std::min(kWriteChunk, bytes.size());
+    const bool stopsShort = files_.failAtByte >= content.size() && files_.failAtByte < content.size() + n;
+    if (stopsShort) n = files_.failAtByte - content.size();
+    const std::size_t room = files_.capacity > files_.used() ? files_.capacity - files_.used() : 0;
+    const bool diskFull = n > room;
+    n = std::min(n, room);
+    content.append(bytes.substr(0, n));
+    written = n;
+    if (diskFull) {
+      error = failure(FileCall::Write, name_, FileErrorKind::DiskFull);
+      return false;
+    }
+    if (stopsShort) {
+      error = failure(FileCall::Write, name_, FileErrorKind::Other);
+      return false;
+    }
+    return true;
+  }
+
+  bool flush(FileError& error) override { return files_.step(FileCall::Flush, name_, error); }
+
+  bool close(FileError& error) override {
+    const bool ok = files_.step(FileCall::Close, name_, error);
+    markClosed();  // a failed close leaves no handle either
+    return ok;
+  }
+
+ private:
+  void markClosed() {
+    if (closed_) return;
+    closed_ = true;
+    const auto it = files_.nodes_.find(key_);
+    if (it != files_.nodes_.end()) it->second.openForWriting = false;
+  }
+
+  SimFiles& files_;
+  std::string key_;
+  std::string name_;
+  bool closed_ = false;
+};
 
 std::string SimFiles::key(const std::string& path) {
   std::string k;
@@ -49,7 +135,9 @@ std::size_t SimFiles::used() const {
   return total;
 }
 
-bool SimFiles::step(const std::string& call, const std::string& path, std::string& error) {
+void SimFiles::failCall(FileCall call, int nth, FileErrorKind kind) { fault_ = Fault{call, nth, kind}; }
+
+bool SimFiles::step(FileCall call, const std::string& path, FileError& error) {
   if (beforeStep) {
     // A copy: the hook may replace or clear itself while it runs.
     const auto hook = beforeStep;
@@ -58,147 +146,141 @@ bool SimFiles::step(const std::string& call, const std::string& path, std::strin
   ++stepsTaken;
   if (stepsTaken == crashAtStep) throw SimCrash();
   if (stepsTaken == failAtStep) {
-    error = failure(call, path, "The device is not ready.");
+    error = failure(call, path, FileErrorKind::Other);
+    return false;
+  }
+  if (fault_.callsLeft > 0 && fault_.call == call && --fault_.callsLeft == 0) {
+    error = failure(call, path, fault_.kind);
     return false;
   }
   return true;
 }
 
-ReadStatus SimFiles::read(const std::string& path, std::string& content, std::string& error) {
-  ++reads;
+bool SimFiles::read(const std::string& path, std::string& content, FileError& error) {
+  content.clear();
+  if (!step(FileCall::Read, path, error)) return false;
   const std::string k = key(path);
   const auto it = nodes_.find(k);
   if (it == nodes_.end()) {
-    content.clear();
-    return ReadStatus::Missing;
+    error = failure(FileCall::Read, path, parentExists(k) ? FileErrorKind::NotFound : FileErrorKind::FolderMissing);
+    return false;
   }
   if (it->second.folder) {
-    error = failure("CreateFileW", path, kDenied);
-    return ReadStatus::Failed;
+    error = failure(FileCall::Read, path, FileErrorKind::AccessDenied);
+    return false;
   }
   if (held(it->second) && it->second.sharing == Sharing::Nothing) {
-    error = failure("CreateFileW", path, kInUse);
-    return ReadStatus::InUse;
+    error = failure(FileCall::Read, path, FileErrorKind::InUse);
+    return false;
   }
   content = it->second.content;
-  return ReadStatus::Ok;
-}
-
-bool SimFiles::createIfMissing(const std::string& path, std::string& error) {
-  const std::string k = key(path);
-  const auto it = nodes_.find(k);
-  if (it != nodes_.end()) {
-    if (!it->second.folder) return true;
-    error = failure("CreateFileW", path, kDenied);
-    return false;
-  }
-  if (!parentExists(k)) {
-    error = failure("CreateFileW", path, kNoPath);
-    return false;
-  }
-  if (!step("CreateFileW", path, error)) return false;
-  nodes_[k] = Node{};
   return true;
 }
 
-WriteStatus SimFiles::publish(const std::string& path, std::string_view content, bool overwrite,
-                              const std::string_view* expected, bool& existed, std::string& error) {
-  ++replaces;
-  existed = false;
-  const std::string k = key(path);
+std::unique_ptr<WritableFile> SimFiles::createTemporary(const std::string& target, std::string& tempPath,
+                                                        FileError& error) {
+  // A fresh name in the target's folder, spelled as the target is.
+  const auto slash = target.find_last_of("\\/");
+  const std::string name = "~qlb" + std::to_string(++tempCounter_) + ".tmp";
+  tempPath = slash == std::string::npos ? name : target.substr(0, slash + 1) + name;
+  if (!step(FileCall::CreateTemporary, tempPath, error)) return nullptr;
+  const std::string k = key(tempPath);
   if (!parentExists(k)) {
-    error = failure("CreateFileW", path, kNoPath);
-    return WriteStatus::Failed;
+    error = failure(FileCall::CreateTemporary, tempPath, FileErrorKind::FolderMissing);
+    return nullptr;
   }
-  // The temporary file, in the same folder as the file.
-  const std::string parent = parentOf(k);
-  const std::string tempName = "~qlb" + std::to_string(++tempCounter_) + ".tmp";
-  const std::string tempKey = parent.empty() ? tempName : parent + "\\" + tempName;
-  if (!step("CreateFileW", tempName, error)) return WriteStatus::Failed;
-  nodes_[tempKey] = Node{};
-  auto dropTemp = [&] { nodes_.erase(tempKey); };
+  Node node;
+  node.openForWriting = true;
+  nodes_[k] = std::move(node);
+  return std::make_unique<OpenFile>(*this, k, tempPath);
+}
 
-  std::size_t written = 0;
-  while (written < content.size() || written == 0) {
-    const std::size_t chunk = std::min(kWriteChunk, content.size() - written);
-    if (!step("WriteFile", tempName, error)) {
-      dropTemp();
-      return WriteStatus::Failed;
-    }
-    std::size_t n = chunk;
-    if (failAtByte >= written && failAtByte < written + chunk) n = failAtByte - written;
-    const std::size_t room = capacity > used() ? capacity - used() : 0;
-    const bool diskFull = n > room;
-    n = std::min(n, room);
-    nodes_[tempKey].content.append(content.substr(written, n));
-    written += n;
-    if (diskFull) {
-      error = failure("WriteFile", tempName, kDiskFull);
-      dropTemp();
-      return WriteStatus::Failed;
-    }
-    if (n < chunk) {
-      error = "WriteFile(" + tempName + "): wrote " + std::to_string(written) + " of " +
-              std::to_string(content.size()) + " bytes.";
-      dropTemp();
-      return WriteStatus::Failed;
-    }
-    if (content.empty()) break;
+bool SimFiles::rename(const std::string& from, const std::string& to, bool replace, FileError& error) {
+  if (replace) ++replaces;
+  if (!step(FileCall::Rename, to, error)) return false;
+  const std::string fromKey = key(from);
+  const std::string toKey = key(to);
+  const auto source = nodes_.find(fromKey);
+  if (source == nodes_.end()) {
+    error = failure(FileCall::Rename, from, FileErrorKind::NotFound);
+    return false;
   }
-  if (!step("FlushFileBuffers", tempName, error)) {
-    dropTemp();
-    return WriteStatus::Failed;
+  if (source->second.openForWriting) {
+    error = failure(FileCall::Rename, from, FileErrorKind::InUse);
+    return false;
   }
-  // The rename: another copy acts before it (beforeStep), then the file is
-  // looked at and replaced in one go.
-  if (!step("MoveFileExW", path, error)) {
-    dropTemp();
-    return WriteStatus::Failed;
+  if (!parentExists(toKey)) {
+    error = failure(FileCall::Rename, to, FileErrorKind::FolderMissing);
+    return false;
   }
-  const auto target = nodes_.find(k);
-  if (target != nodes_.end()) {
+  const auto target = nodes_.find(toKey);
+  if (target != nodes_.end() && target != source) {
     const Node& node = target->second;
+    if (!replace) {
+      error = failure(FileCall::Rename, to, FileErrorKind::Exists);
+      return false;
+    }
+    if (node.folder) {
+      error = failure(FileCall::Rename, to, FileErrorKind::AccessDenied);
+      return false;
+    }
     // Renaming over a file that another process holds open fails as on
     // Windows: "being used" without sharing, "denied" with read sharing only.
-    const bool inUse = !node.folder && !node.readOnly && held(node);
-    const char* reason = node.folder || node.readOnly ? kDenied
-                         : inUse ? (node.sharing == Sharing::Nothing ? kInUse : kDenied)
-                                 : nullptr;
-    if (!overwrite && !node.folder) {
-      existed = true;
-      reason = "Cannot create a file when that file already exists.";
-    }
-    if (reason) {
-      error = failure("MoveFileExW", path, reason);
-      dropTemp();
-      return inUse && overwrite ? WriteStatus::InUse : WriteStatus::Failed;
+    if (held(node)) {
+      error = failure(FileCall::Rename, to, FileErrorKind::InUse, node.sharing == Sharing::Nothing ? kInUse : kDenied);
+      return false;
     }
   }
-  if (expected && (target == nodes_.end() ? std::string_view() : std::string_view(target->second.content)) != *expected) {
-    error = path + " was changed by another program while it was saved.";
-    dropTemp();
-    return WriteStatus::Changed;
+  Node moved = std::move(source->second);
+  nodes_.erase(source);
+  nodes_[toKey] = std::move(moved);
+  return true;
+}
+
+bool SimFiles::remove(const std::string& path, FileError& error) {
+  if (!step(FileCall::Remove, path, error)) return false;
+  const auto it = nodes_.find(key(path));
+  if (it == nodes_.end()) {
+    error = failure(FileCall::Remove, path, FileErrorKind::NotFound);
+    return false;
   }
-  Node fresh;
-  fresh.content = std::move(nodes_[tempKey].content);
-  nodes_.erase(tempKey);
-  nodes_[k] = std::move(fresh);
-  return WriteStatus::Ok;
+  const Node& node = it->second;
+  if (node.folder || node.readOnly) {
+    error = failure(FileCall::Remove, path, FileErrorKind::AccessDenied);
+    return false;
+  }
+  if (node.openForWriting || held(node)) {
+    error = failure(FileCall::Remove, path, FileErrorKind::InUse);
+    return false;
+  }
+  nodes_.erase(it);
+  return true;
 }
 
-WriteStatus SimFiles::replace(const std::string& path, std::string_view content, std::string& error) {
-  bool existed = false;
-  return publish(path, content, true, nullptr, existed, error);
+bool SimFiles::attributes(const std::string& path, FileAttributes& attributes, FileError& error) {
+  attributes = {};
+  if (!step(FileCall::Attributes, path, error)) return false;
+  const auto it = nodes_.find(key(path));
+  if (it == nodes_.end()) return true;
+  attributes.exists = true;
+  attributes.folder = it->second.folder;
+  attributes.readOnly = it->second.readOnly;
+  return true;
 }
 
-WriteStatus SimFiles::replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
-                                         std::string& error) {
-  bool existed = false;
-  return publish(path, content, true, &expected, existed, error);
-}
-
-bool SimFiles::createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) {
-  return publish(path, content, false, nullptr, existed, error) == WriteStatus::Ok;
+bool SimFiles::makeFolder(const std::string& path, FileError& error) {
+  if (!step(FileCall::MakeFolder, path, error)) return false;
+  const std::string k = key(path);
+  if (nodes_.count(k) != 0) {
+    error = failure(FileCall::MakeFolder, path, FileErrorKind::Exists);
+    return false;
+  }
+  if (!parentExists(k)) {
+    error = failure(FileCall::MakeFolder, path, FileErrorKind::FolderMissing);
+    return false;
+  }
+  nodes_[k].folder = true;
+  return true;
 }
 
 void SimFiles::waitBeforeRetry(double seconds) {
@@ -211,39 +293,21 @@ void SimFiles::waitBeforeRetry(double seconds) {
 
 double SimFiles::now() const { return loop ? loop->now() : ownNow_; }
 
-bool SimFiles::makeFolder(const std::string& path, std::string& error) {
-  const std::string k = key(path);
-  if (k.empty() || k.back() == ':') return true;
-  const auto it = nodes_.find(k);
-  if (it != nodes_.end()) {
-    if (it->second.folder) return true;
-    error = failure("CreateDirectoryW", path, "Cannot create a file when that file already exists.");
-    return false;
-  }
-  const std::string parent = parentOf(k);
-  if (!parent.empty() && !makeFolder(parent, error)) return false;
-  Node folder;
-  folder.folder = true;
-  nodes_[k] = folder;
-  return true;
+void SimFiles::makeFolders(const std::string& k) {
+  if (k.empty() || k.back() == ':' || nodes_.count(k) != 0) return;
+  makeFolders(parentOf(k));
+  nodes_[k].folder = true;
 }
 
 void SimFiles::put(const std::string& path, std::string content) {
   const std::string k = key(path);
-  const std::string parent = parentOf(k);
-  std::string ignored;
-  if (!parent.empty()) makeFolder(parent, ignored);
+  makeFolders(parentOf(k));
   Node node;
   node.content = std::move(content);
   nodes_[k] = std::move(node);
 }
 
-void SimFiles::addFolder(const std::string& path) {
-  std::string ignored;
-  makeFolder(path, ignored);
-}
-
-void SimFiles::remove(const std::string& path) { nodes_.erase(key(path)); }
+void SimFiles::addFolder(const std::string& path) { makeFolders(key(path)); }
 
 void SimFiles::setReadOnly(const std::string& path, bool readOnly) { nodes_.at(key(path)).readOnly = readOnly; }
 

@@ -60,13 +60,7 @@ Handle SimGdi::createCompatibleDC(Handle dc) {
 
 Handle SimGdi::createCompatibleBitmap(Handle dc, int width, int height) {
   if (failCreateBitmap || !dcs_.count(dc) || width <= 0 || height <= 0) return 0;
-  const Handle h = next();
-  SimBitmap b;
-  b.width = width;
-  b.height = height;
-  b.pixels.assign(static_cast<std::size_t>(width) * height, kFreshBitmap);
-  bitmaps_[h] = std::move(b);
-  return h;
+  return makeBitmap(width, height, kFreshBitmap);
 }
 
 Handle SimGdi::makeBitmap(int width, int height, Pixel colour) {
@@ -154,64 +148,6 @@ bool SimGdi::deleteDC(Handle dc) {
   if (!dcs_.erase(dc)) return false;
   deletedDcs.push_back(dc);
   return true;
-}
-
-// ---------------------------------------------------------------- SimClipboard
-
-SimClipboard::~SimClipboard() = default;
-
-bool SimClipboard::openClipboard(Handle owner) {
-  if (opensRefused > 0) {
-    --opensRefused;
-    return false;
-  }
-  if (heldByOther || open_) return false;
-  open_ = true;
-  owner_ = owner;
-  ++opens_;
-  openOwners.push_back(owner);
-  return true;
-}
-
-void SimClipboard::freeAll() {
-  for (auto& [format, object] : contents_)
-    if (format == kCfBitmap) gdi_.freeOwned(object);
-  contents_.clear();
-}
-
-bool SimClipboard::emptyClipboard() {
-  if (!open_) return false;
-  freeAll();
-  return true;
-}
-
-Handle SimClipboard::setClipboardData(unsigned format, Handle object) {
-  if (!open_ || refuseData) {
-    refuseData = false;
-    return 0;
-  }
-  if (format == kCfBitmap && (!gdi_.isBitmap(object) || gdi_.isSelected(object))) return 0;
-  auto it = contents_.find(format);
-  if (it != contents_.end() && it->second != object && format == kCfBitmap) gdi_.freeOwned(it->second);
-  contents_[format] = object;
-  return object;
-}
-
-Handle SimClipboard::getClipboardData(unsigned format) {
-  if (!open_) return 0;
-  auto it = contents_.find(format);
-  return it == contents_.end() ? 0 : it->second;
-}
-
-bool SimClipboard::closeClipboard() {
-  if (!open_) return false;
-  open_ = false;
-  return true;
-}
-
-void SimClipboard::putForeign(unsigned format, Handle object) {
-  freeAll();
-  contents_[format] = object;
 }
 
 }  // namespace quelby::sim

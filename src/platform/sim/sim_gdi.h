@@ -1,9 +1,8 @@
-// The simulated screen, its device contexts and bitmaps, the pointer and the
-// clipboard. The screen is a buffer of pixels that tests paint; every context
-// and bitmap is counted while it lives, so tests can assert that nothing
-// leaks, and the calls that break the rules of the real system (deleting a
-// selected bitmap, handing a selected bitmap to the clipboard) are counted as
-// faults.
+// The simulated screen's device contexts and bitmaps, and the pointer. The
+// screen is a buffer of pixels that tests paint; every context and bitmap is
+// counted while it lives, so tests can assert that nothing leaks, and the
+// calls that break the rules of the real system (deleting a selected bitmap,
+// handing a selected bitmap to the clipboard) are counted as faults.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <set>
 #include <vector>
 
-#include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/sim/sim_ui.h"
 
@@ -96,43 +94,5 @@ class SimGdi : public Gdi {
 };
 
 inline constexpr Handle kSimStockBitmap = 0x188;
-
-class SimClipboard : public Clipboard {
- public:
-  explicit SimClipboard(SimGdi& gdi) : gdi_(gdi) {}
-  ~SimClipboard() override;
-
-  // Clipboard
-  bool openClipboard(Handle owner) override;
-  bool emptyClipboard() override;
-  Handle setClipboardData(unsigned format, Handle object) override;
-  Handle getClipboardData(unsigned format) override;
-  bool closeClipboard() override;
-
-  // Another program holds the clipboard open: opening fails.
-  bool heldByOther = false;
-  // Another program holds it for a moment: the next this many opens fail.
-  int opensRefused = 0;
-  // The clipboard refuses the next data it is given.
-  bool refuseData = false;
-  // Puts content there as another program would (the clipboard owns `object`).
-  void putForeign(unsigned format, Handle object);
-
-  bool isOpen() const { return open_; }
-  Handle owner() const { return owner_; }
-  std::vector<Handle> openOwners;  // the owner of every successful open
-  // Format -> object, what the clipboard holds now.
-  const std::map<unsigned, Handle>& contents() const { return contents_; }
-  int opens() const { return opens_; }
-
- private:
-  void freeAll();
-
-  SimGdi& gdi_;
-  bool open_ = false;
-  Handle owner_ = 0;
-  int opens_ = 0;
-  std::map<unsigned, Handle> contents_;
-};
 
 }  // namespace quelby::sim

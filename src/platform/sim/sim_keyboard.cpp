@@ -16,20 +16,20 @@ bool SimKeyboard::begin(std::string& error) {
 
 bool SimKeyboard::typeCharacter(char32_t character, std::string& error) {
   if (!begin(error)) return false;
-  log_.push_back({loop_.now(), desktop_.active(), character, false, KeyName::Tab});
+  log_.push_back({loop_.now(), ui_.active(), character, false, KeyName::Tab});
   if (afterInjection) afterInjection();
   return true;
 }
 
 bool SimKeyboard::pressKey(KeyName key, std::string& error) {
   if (!begin(error)) return false;
-  log_.push_back({loop_.now(), desktop_.active(), 0, true, key});
+  log_.push_back({loop_.now(), ui_.active(), 0, true, key});
   if (afterInjection) afterInjection();
   return true;
 }
 
 void SimKeyboard::userPress(KeyName key) {
-  KeyRecord record{loop_.now(), desktop_.active(), 0, true, key};
+  KeyRecord record{loop_.now(), ui_.active(), 0, true, key};
   record.byUser = true;
   log_.push_back(record);
 }

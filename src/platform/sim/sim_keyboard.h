@@ -26,7 +26,7 @@ struct KeyRecord {
 
 class SimKeyboard : public Keyboard {
  public:
-  SimKeyboard(SimLoop& loop, SimUi& desktop) : loop_(loop), desktop_(desktop) {}
+  SimKeyboard(SimLoop& loop, SimUi& ui) : loop_(loop), ui_(ui) {}
 
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
@@ -61,7 +61,7 @@ class SimKeyboard : public Keyboard {
   bool begin(std::string& error);
 
   SimLoop& loop_;
-  SimUi& desktop_;
+  SimUi& ui_;
   std::vector<KeyRecord> log_;
   std::set<int> held_;
 };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/clipboard.h"
-#include "platform/sim/sim_ui.h"
 #include "platform/sim/sim_gdi.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 
@@ -24,8 +24,8 @@ SimSurface& SimFormPeer::surface(const std::string& name, int index) {
   if (s.pixels.empty()) {
     const ControlLayout& layout = control.layout();
     const int border = layout.border ? kPictureBorder : 0;
-    s.width = std::max(0, layout.width / desktop_.screen().tppX - 2 * border);
-    s.height = std::max(0, layout.height / desktop_.screen().tppY - 2 * border);
+    s.width = std::max(0, layout.width / ui_.screen().tppX - 2 * border);
+    s.height = std::max(0, layout.height / ui_.screen().tppY - 2 * border);
     s.pixels.assign(static_cast<std::size_t>(s.width) * s.height, kSimBlank);
   }
   return s;
@@ -33,13 +33,13 @@ SimSurface& SimFormPeer::surface(const std::string& name, int index) {
 
 void SimFormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,
                                float heightTwips) {
-  if (destroyed_ || !desktop_.gdi) return;
+  if (destroyed_ || !ui_.gdi) return;
   if (format != kCfBitmap) throw std::logic_error("the simulated desktop paints bitmaps only");
-  const SimBitmap* bitmap = desktop_.gdi->bitmap(picture);
+  const SimBitmap* bitmap = ui_.gdi->bitmap(picture);
   if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return;
   SimSurface& s = surface(control.name(), control.index());
-  const int dstW = static_cast<int>(std::lround(widthTwips / static_cast<float>(desktop_.screen().tppX)));
-  const int dstH = static_cast<int>(std::lround(heightTwips / static_cast<float>(desktop_.screen().tppY)));
+  const int dstW = static_cast<int>(std::lround(widthTwips / static_cast<float>(ui_.screen().tppX)));
+  const int dstH = static_cast<int>(std::lround(heightTwips / static_cast<float>(ui_.screen().tppY)));
   if (dstW <= 0 || dstH <= 0) return;
   ++s.paints;
   // Nearest-neighbour stretch of the whole picture to dstW x dstH, clipped to the surface.

@@ -2,17 +2,21 @@
 #pragma once
 
 #include "platform/services.h"
-#include "platform/sim/sim_ui.h"
+#include "platform/sim/sim_clipboard.h"
+#include "platform/sim/sim_codepage.h"
+#include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_gdi.h"
 #include "platform/sim/sim_hotkeys.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_launcher.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_popup_menus.h"
 #include "platform/sim/sim_protection.h"
 #include "platform/sim/sim_registry.h"
+#include "platform/sim/sim_screen.h"
 #include "platform/sim/sim_shell.h"
-#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_ui.h"
 
 namespace quelby::sim {
 

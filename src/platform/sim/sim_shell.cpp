@@ -31,14 +31,14 @@ bool SimShell::mouseEvent(std::uint32_t mouseMessage) {
   if (rec.uCallbackMessage != kWmMouseMove) return false;
   // WM_MOUSEMOVE: the low word of lParam is the x position in pixels.
   const int x = static_cast<int>(static_cast<std::int16_t>(mouseMessage & 0xFFFF));
-  for (SimFormPeer* peer : desktop_.peers())
+  for (SimFormPeer* peer : ui_.peers())
     if (peer->deliverMouseMove(rec.hWnd, x, 0)) return true;
   return false;
 }
 
 void SimShell::restart() {
   icons_.clear();
-  for (SimFormPeer* peer : desktop_.peers()) peer->form().fireTaskbarCreated();
+  for (SimFormPeer* peer : ui_.peers()) peer->form().fireTaskbarCreated();
 }
 
 }  // namespace quelby::sim

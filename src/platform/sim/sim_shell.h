@@ -14,7 +14,7 @@ class SimUi;
 
 class SimShell : public Shell {
  public:
-  explicit SimShell(SimUi& desktop) : desktop_(desktop) {}
+  explicit SimShell(SimUi& ui) : ui_(ui) {}
 
   bool notifyIcon(std::uint32_t message, const NotifyRec& rec) override;
   void setTaskVisible(bool visible) override { taskVisible_ = visible; }
@@ -40,7 +40,7 @@ class SimShell : public Shell {
   void restart();
 
  private:
-  SimUi& desktop_;
+  SimUi& ui_;
   std::vector<Call> calls_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, NotifyRec> icons_;
   bool taskVisible_ = true;

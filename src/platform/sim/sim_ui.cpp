@@ -153,10 +153,10 @@ TwipRect SimUi::frameExtra(const FormLayout& layout) const {
 
 bool SimWindow::refusesActivation() const { return peer && peer->form().layout().noActivate; }
 
-SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(form) {
+SimFormPeer::SimFormPeer(SimUi& ui, Form& form) : ui_(ui), form_(form) {
   const FormLayout& layout = form.layout();
   SimWindow w;
-  w.handle = handle_ = desktop.newHandle();
+  w.handle = handle_ = ui.newHandle();
   w.title = form.caption();
   w.foreign = false;
   w.peer = this;
@@ -172,8 +172,8 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
       break;
   }
   w.topMost = layout.topMost;
-  const TwipRect extra = desktop.frameExtra(layout);
-  const int step = layout.left && layout.top ? 0 : desktop.nextCascadeStep();
+  const TwipRect extra = ui.frameExtra(layout);
+  const int step = layout.left && layout.top ? 0 : ui.nextCascadeStep();
   int left = layout.left.value_or(1800 + 300 * step);
   int top = layout.top.value_or(1200 + 300 * step);
   if (layout.positionIsClient) {
@@ -182,22 +182,22 @@ SimFormPeer::SimFormPeer(SimUi& desktop, Form& form) : desktop_(desktop), form_(
   }
   w.rect = {left, top, layout.clientWidth + extra.width, layout.clientHeight + extra.height};
   for (auto& c : form.controls()) {
-    if (c->layout().madeFirst) controlHandles_[c.get()] = desktop.newHandle();
+    if (c->layout().madeFirst) controlHandles_[c.get()] = ui.newHandle();
     values_[c.get()] = {c->recordedText(), c->recordedChecked(), c->recordedListIndex()};
   }
-  desktop.attach(w);
+  ui.attach(w);
 }
 
 void SimFormPeer::createControls() {
   for (auto& c : form_.controls())
-    if (!controlHandles_.count(c.get())) controlHandles_[c.get()] = desktop_.newHandle();
+    if (!controlHandles_.count(c.get())) controlHandles_[c.get()] = ui_.newHandle();
 }
 
 SimFormPeer::~SimFormPeer() {
-  if (!destroyed_) desktop_.detach(handle_);
+  if (!destroyed_) ui_.detach(handle_);
 }
 
-SimWindow* SimFormPeer::window() { return destroyed_ ? nullptr : desktop_.find(handle_); }
+SimWindow* SimFormPeer::window() { return destroyed_ ? nullptr : ui_.find(handle_); }
 
 void SimFormPeer::controlChanged(Control& control, Prop prop) {
   ++changes_;
@@ -257,9 +257,9 @@ void SimFormPeer::show() {
   shownOnce_ = true;
   w->style |= kWsVisibleStyle;
   if (form_.layout().noActivate)
-    desktop_.raise(handle_);
+    ui_.raise(handle_);
   else if (!w->minimized())
-    desktop_.activate(handle_);
+    ui_.activate(handle_);
   if (first) form_.fireResize();
 }
 
@@ -267,15 +267,15 @@ void SimFormPeer::hide() {
   SimWindow* w = window();
   if (!w || !w->visible()) return;
   w->style &= ~kWsVisibleStyle;
-  if (desktop_.active() == handle_) {
+  if (ui_.active() == handle_) {
     Handle next = 0;
-    for (auto& o : desktop_.windows())
+    for (auto& o : ui_.windows())
       if (o.handle != handle_ && o.visible() && !o.minimized() && !o.refusesActivation()) {
         next = o.handle;
         break;
       }
     if (next)
-      desktop_.activate(next);
+      ui_.activate(next);
   }
 }
 
@@ -296,14 +296,14 @@ void SimFormPeer::setState(WindowState state, bool activate) {
   if (!w || this->state() == state) return;
   if (state == WindowState::Minimized) {
     w->style |= kWsMinimizeStyle;
-    if (w->visible()) desktop_.minimized(handle_);
+    if (w->visible()) ui_.minimized(handle_);
   } else {
     w->style &= ~kWsMinimizeStyle;
     if (w->visible()) {
       if (activate)
-        desktop_.activate(handle_);
+        ui_.activate(handle_);
       else
-        desktop_.raise(handle_);
+        ui_.raise(handle_);
     }
   }
   form_.fireResize();
@@ -332,7 +332,7 @@ void SimFormPeer::resizeTo(int width, int height) {
 }
 
 void SimFormPeer::activate() {
-  if (window()) desktop_.activate(handle_);
+  if (window()) ui_.activate(handle_);
 }
 
 Handle SimFormPeer::controlHandle(const Control& control) const {
@@ -354,7 +354,7 @@ void SimFormPeer::popupMenu(MenuItem& menu) {
     popupChoices_.pop_front();
   }
   popupOpen_ = true;
-  desktop_.loop().runNested(choice.seconds);
+  ui_.loop().runNested(choice.seconds);
   popupOpen_ = false;
   if (choice.item.empty() || destroyed_) return;
   for (auto& item : menu.items())
@@ -368,7 +368,7 @@ void SimFormPeer::popupMenu(MenuItem& menu) {
 void SimFormPeer::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  desktop_.detach(handle_);
+  ui_.detach(handle_);
 }
 
 Control& SimFormPeer::usable(const std::string& name, int index) {
@@ -393,7 +393,7 @@ void SimFormPeer::userResize(int width, int height) { resizeTo(width, height); }
 
 void SimFormPeer::userClick(const std::string& name, int index) {
   Control& c = usable(name, index);
-  if (!form_.layout().noActivate) desktop_.activate(handle_);
+  if (!form_.layout().noActivate) ui_.activate(handle_);
   if (c.kind() == ControlKind::CheckBox) {
     WindowValues& values = values_[&c];
     values.checked = !values.checked;
@@ -404,20 +404,20 @@ void SimFormPeer::userClick(const std::string& name, int index) {
 
 void SimFormPeer::userDblClick(const std::string& name, int index) {
   Control& c = usable(name, index);
-  desktop_.activate(handle_);
+  ui_.activate(handle_);
   c.fireDblClick();
 }
 
 void SimFormPeer::userType(const std::string& name, const std::string& text, int index) {
   Control& c = usable(name, index);
-  desktop_.activate(handle_);
+  ui_.activate(handle_);
   values_[&c].text = text;
   c.userSetText(text);
 }
 
 void SimFormPeer::userPick(const std::string& name, int position, int index) {
   Control& c = usable(name, index);
-  desktop_.activate(handle_);
+  ui_.activate(handle_);
   if (position >= 0 && position < c.listCount()) {
     WindowValues& values = values_[&c];
     values.listIndex = position;
@@ -454,8 +454,8 @@ void SimFormPeer::userMenu(const std::string& item) {
 bool SimFormPeer::deliverMouseMove(Handle control, int xPixels, int yPixels) {
   for (auto& [c, h] : controlHandles_)
     if (h == control) {
-      const_cast<Control*>(c)->fireMouseMove(static_cast<float>(xPixels * desktop_.screen().tppX),
-                                             static_cast<float>(yPixels * desktop_.screen().tppY));
+      const_cast<Control*>(c)->fireMouseMove(static_cast<float>(xPixels * ui_.screen().tppX),
+                                             static_cast<float>(yPixels * ui_.screen().tppY));
       return true;
     }
   return false;

@@ -1,6 +1,6 @@
 // The simulated desktop: a stack of top-level windows in Z order (the
-// program's own and foreign ones that tests add), the active window, the
-// screen's metrics, and the forms' simulated peers.
+// program's own and foreign ones that tests add), the active window, and the
+// forms' simulated peers.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 #include "platform/desktop.h"
 #include "platform/form.h"
-#include "platform/screen.h"
 #include "platform/sim/sim_loop.h"
+#include "platform/sim/sim_screen.h"
 
 namespace quelby::sim {
 
@@ -47,18 +47,6 @@ struct SimWindow {
   bool minimized() const { return (style & kWsMinimizeStyle) != 0; }
   // A window that is never activated by the system passing the activation on.
   bool refusesActivation() const;
-};
-
-class SimScreen : public Screen {
- public:
-  int twipsPerPixelX() const override { return tppX; }
-  int twipsPerPixelY() const override { return tppY; }
-  int widthTwips() const override { return widthPixels * tppX; }
-  int heightTwips() const override { return heightPixels * tppY; }
-  int tppX = 15;
-  int tppY = 15;
-  int widthPixels = 1280;
-  int heightPixels = 800;
 };
 
 class SimUi : public Ui {
@@ -125,7 +113,7 @@ class SimUi : public Ui {
 // The simulated side of one form: records its state and lets tests act as the user.
 class SimFormPeer : public FormPeer {
  public:
-  SimFormPeer(SimUi& desktop, Form& form);
+  SimFormPeer(SimUi& ui, Form& form);
   ~SimFormPeer() override;
 
   // FormPeer
@@ -203,7 +191,7 @@ class SimFormPeer : public FormPeer {
   };
   WindowValues& valuesOf(const std::string& name, int index);
 
-  SimUi& desktop_;
+  SimUi& ui_;
   Form& form_;
   Handle handle_ = 0;
   std::map<const Control*, Handle> controlHandles_;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_text.h"
@@ -13,9 +13,27 @@ namespace {
 
 std::wstring wide(std::string_view utf8) { return widen(utf8); }
 
-// "<call>(<file>): <system message>".
-std::string failure(const char* call, const std::string& path, DWORD code) {
-  return errorText((std::string(call) + "(" + path + ")").c_str(), code);
+FileErrorKind kindOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: return FileErrorKind::NotFound;
+    case ERROR_PATH_NOT_FOUND: return FileErrorKind::FolderMissing;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return FileErrorKind::Exists;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileErrorKind::InUse;
+    case ERROR_ACCESS_DENIED: return FileErrorKind::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileErrorKind::DiskFull;
+    default: return FileErrorKind::Other;
+  }
+}
+
+// "<call>(<file>): <system message>", with the cause of `code`.
+FileError failure(const char* call, const std::string& path, DWORD code, FileErrorKind kind) {
+  return FileError{kind, errorText((std::string(call) + "(" + path + ")").c_str(), code)};
+}
+FileError failure(const char* call, const std::string& path, DWORD code) {
+  return failure(call, path, code, kindOf(code));
 }
 
 // A file handle closed on every way out.
@@ -40,6 +58,8 @@ class FileHandle {
 
 // A list file is a few kilobytes; anything far larger is not read whole.
 constexpr LONGLONG kLargestFile = 256LL * 1024 * 1024;
+// The most bytes one ReadFile or WriteFile is given.
+constexpr std::size_t kChunk = 1 << 20;
 
 std::wstring folderOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
@@ -48,182 +68,143 @@ std::wstring folderOf(const std::wstring& path) {
   return path.substr(0, slash);
 }
 
-bool missing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+class Win32WritableFile : public WritableFile {
+ public:
+  Win32WritableFile(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {}
 
-// Another process has the file open in a way that keeps this one out for
-// now. Renaming over a file that is open without FILE_SHARE_DELETE fails with
-// ERROR_ACCESS_DENIED (virus scanners, backup and indexing tools hold files
-// so), opening one that is open without FILE_SHARE_READ with
-// ERROR_SHARING_VIOLATION.
-bool heldByAnother(DWORD code) {
-  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
-}
+  bool write(std::string_view bytes, std::size_t& written, FileError& error) override {
+    DWORD wrote = 0;
+    const DWORD want = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+    written = 0;
+    if (!WriteFile(file_.get(), bytes.data(), want, &wrote, nullptr)) {
+      error = failure("WriteFile", path_, GetLastError());
+      return false;
+    }
+    written = wrote;
+    return true;
+  }
+  bool flush(FileError& error) override {
+    if (FlushFileBuffers(file_.get())) return true;
+    error = failure("FlushFileBuffers", path_, GetLastError());
+    return false;
+  }
+  bool close(FileError& error) override {
+    if (file_.close()) return true;
+    error = failure("CloseHandle", path_, GetLastError());
+    return false;
+  }
+
+ private:
+  FileHandle file_;
+  std::string path_;
+};
 
 }  // namespace
 
-ReadStatus Win32Files::read(const std::string& path, std::string& content, std::string& error) {
+bool Win32Files::read(const std::string& path, std::string& content, FileError& error) {
   content.clear();
   FileHandle file(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
-    const DWORD code = GetLastError();
-    if (missing(code)) return ReadStatus::Missing;
-    error = failure("CreateFileW", path, code);
     // Access denied on opening for reading is a folder or a permission, not
-    // another process: only a sharing conflict passes.
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? ReadStatus::InUse : ReadStatus::Failed;
+    // another process: only a sharing conflict is InUse.
+    error = failure("CreateFileW", path, GetLastError());
+    return false;
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) {
     error = failure("GetFileSizeEx", path, GetLastError());
-    return ReadStatus::Failed;
+    return false;
   }
   if (size.QuadPart > kLargestFile) {
-    error = "ReadFile(" + path + "): the file is larger than 256 MB.";
-    return ReadStatus::Failed;
+    error = FileError{FileErrorKind::Other, "ReadFile(" + path + "): the file is larger than 256 MB."};
+    return false;
   }
   content.resize(static_cast<std::size_t>(size.QuadPart));
   std::size_t done = 0;
   while (done < content.size()) {
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
+    const DWORD want = static_cast<DWORD>(std::min(content.size() - done, kChunk));
     if (!ReadFile(file.get(), content.data() + done, want, &got, nullptr)) {
       error = failure("ReadFile", path, GetLastError());
       content.clear();
-      return ReadStatus::Failed;
+      return false;
     }
     if (got == 0) break;  // the file got shorter while it was read
     done += got;
   }
   content.resize(done);
-  return ReadStatus::Ok;
+  return true;
 }
 
-bool Win32Files::createIfMissing(const std::string& path, std::string& error) {
-  FileHandle file(CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.valid()) return true;
-  const DWORD code = GetLastError();
-  if (code == ERROR_FILE_EXISTS) {
-    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+std::unique_ptr<WritableFile> Win32Files::createTemporary(const std::string& target, std::string& tempPath,
+                                                          FileError& error) {
+  // In the target's folder, so that the rename stays on one volume and
+  // replaces the file in one step. GetTempFileNameW creates the file empty.
+  wchar_t temp[MAX_PATH + 1] = {};
+  if (!GetTempFileNameW(folderOf(wide(target)).c_str(), L"qlb", 0, temp)) {
+    error = failure("GetTempFileNameW", target, GetLastError());
+    return nullptr;
   }
-  error = failure("CreateFileW", path, code);
+  tempPath = narrow(temp);
+  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = failure("CreateFileW", target, GetLastError());
+    DeleteFileW(temp);
+    return nullptr;
+  }
+  // Its failures name the file it is written for.
+  return std::make_unique<Win32WritableFile>(file, target);
+}
+
+bool Win32Files::rename(const std::string& from, const std::string& to, bool replace, FileError& error) {
+  const std::wstring target = wide(to);
+  if (MoveFileExW(wide(from).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0)))
+    return true;
+  const DWORD code = GetLastError();
+  FileErrorKind kind = kindOf(code);
+  if (code == ERROR_ACCESS_DENIED) {
+    // Renaming over a file that another process holds open without delete
+    // sharing (virus scanners, backup and indexing tools hold files so)
+    // fails with access denied, as renaming over a read-only file or a
+    // folder does: the target's attributes tell which.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) kind = FileErrorKind::AccessDenied;
+    else if (attributes & FILE_ATTRIBUTE_DIRECTORY) kind = FileErrorKind::AccessDenied;
+    else if (attributes & FILE_ATTRIBUTE_READONLY) kind = FileErrorKind::ReadOnly;
+    else kind = FileErrorKind::InUse;
+  }
+  error = failure("MoveFileExW", to, code, kind);
   return false;
 }
 
-WriteStatus Win32Files::publish(const std::string& path, std::string_view content, bool overwrite,
-                                const std::string_view* expected, bool& existed, std::string& error) {
-  existed = false;
-  const std::wstring target = wide(path);
-  // The temporary file lives in the target's folder, so the final rename
-  // stays on one volume and replaces the file in one step.
-  wchar_t temp[MAX_PATH + 1] = {};
-  if (!GetTempFileNameW(folderOf(target).c_str(), L"qlb", 0, temp)) {
-    error = failure("GetTempFileNameW", path, GetLastError());
-    return WriteStatus::Failed;
-  }
-  auto fail = [&](const char* call, DWORD code, WriteStatus status = WriteStatus::Failed) {
-    error = failure(call, path, code);
-    DeleteFileW(temp);
-    return status;
-  };
-  {
-    FileHandle file(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return fail("CreateFileW", GetLastError());
-    std::size_t done = 0;
-    while (done < content.size()) {
-      DWORD wrote = 0;
-      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
-      if (!WriteFile(file.get(), content.data() + done, want, &wrote, nullptr)) {
-        const DWORD code = GetLastError();
-        file.close();
-        return fail("WriteFile", code);
-      }
-      if (wrote == 0) {
-        file.close();
-        error = "WriteFile(" + path + "): wrote " + std::to_string(done) + " of " + std::to_string(content.size()) +
-                " bytes.";
-        DeleteFileW(temp);
-        return WriteStatus::Failed;
-      }
-      done += wrote;
-    }
-    if (!FlushFileBuffers(file.get())) {
-      const DWORD code = GetLastError();
-      file.close();
-      return fail("FlushFileBuffers", code);
-    }
-    if (!file.close()) return fail("CloseHandle", GetLastError());
-  }
-  // Windows refuses to rename over a read-only file; Wine does not, so the
-  // check is made here for both. A folder of that name is no file that
-  // another process holds: the access denied that it gives is final.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-    return fail("MoveFileExW", ERROR_ACCESS_DENIED);
-  if (expected) {
-    // The last look before the rename: the new bytes are already on disk, so
-    // only the rename itself is left between this check and the replacement.
-    std::string current;
-    const ReadStatus status = read(path, current, error);
-    if (status == ReadStatus::InUse || status == ReadStatus::Failed) {
-      DeleteFileW(temp);
-      return status == ReadStatus::InUse ? WriteStatus::InUse : WriteStatus::Failed;
-    }
-    if (status == ReadStatus::Missing) current.clear();
-    if (std::string_view(current) != *expected) {
-      error = path + " was changed by another program while it was saved.";
-      DeleteFileW(temp);
-      return WriteStatus::Changed;
-    }
-  }
-  const DWORD flags = MOVEFILE_WRITE_THROUGH | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
-  // A rename refused because another program holds the file (a virus
-  // scanner, an indexer, a backup tool) reports InUse: the store tries again.
-  if (!MoveFileExW(temp, target.c_str(), flags)) {
+bool Win32Files::remove(const std::string& path, FileError& error) {
+  if (DeleteFileW(wide(path).c_str())) return true;
+  error = failure("DeleteFileW", path, GetLastError());
+  return false;
+}
+
+bool Win32Files::attributes(const std::string& path, FileAttributes& attributes, FileError& error) {
+  attributes = {};
+  const DWORD bits = GetFileAttributesW(wide(path).c_str());
+  if (bits == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
-    existed = !overwrite && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS);
-    return fail("MoveFileExW", code, heldByAnother(code) ? WriteStatus::InUse : WriteStatus::Failed);
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+    error = failure("GetFileAttributesW", path, code);
+    return false;
   }
-  return WriteStatus::Ok;
+  attributes.exists = true;
+  attributes.folder = (bits & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  attributes.readOnly = (bits & FILE_ATTRIBUTE_READONLY) != 0;
+  return true;
 }
 
-WriteStatus Win32Files::replace(const std::string& path, std::string_view content, std::string& error) {
-  bool existed = false;
-  return publish(path, content, true, nullptr, existed, error);
-}
-
-WriteStatus Win32Files::replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
-                                           std::string& error) {
-  bool existed = false;
-  return publish(path, content, true, &expected, existed, error);
-}
-
-bool Win32Files::createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) {
-  return publish(path, content, false, nullptr, existed, error) == WriteStatus::Ok;
+bool Win32Files::makeFolder(const std::string& path, FileError& error) {
+  if (CreateDirectoryW(wide(path).c_str(), nullptr)) return true;
+  error = failure("CreateDirectoryW", path, GetLastError());
+  return false;
 }
 
 void Win32Files::waitBeforeRetry(double seconds) { Sleep(static_cast<DWORD>(seconds * 1000 + 0.5)); }
-
-bool Win32Files::makeFolder(const std::string& path, std::string& error) {
-  const std::wstring folder = wide(path);
-  // Each folder on the way, from the top: "C:\a", "C:\a\b", ...
-  for (std::size_t i = 0; i <= folder.size(); ++i) {
-    if (i < folder.size() && folder[i] != L'\\' && folder[i] != L'/') continue;
-    const std::wstring part = folder.substr(0, i);
-    if (part.empty() || part.back() == L':' || (part.size() == 2 && part[0] == L'\\')) continue;
-    if (CreateDirectoryW(part.c_str(), nullptr)) continue;
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS) {
-      const DWORD attributes = GetFileAttributesW(part.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    }
-    if (code == ERROR_ACCESS_DENIED && i < folder.size()) continue;  // an upper folder we may not create but can use
-    error = failure("CreateDirectoryW", narrow(part), code);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace quelby::win32

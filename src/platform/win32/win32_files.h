@@ -1,6 +1,7 @@
-// Files on Win32: whole-file reads and one-step replacement through a
-// temporary file in the same folder (GetTempFileNameW, WriteFile,
-// FlushFileBuffers, MoveFileExW with MOVEFILE_WRITE_THROUGH).
+// File primitives on Win32: whole-file reads (CreateFileW, ReadFile), a
+// temporary file beside the target (GetTempFileNameW) written with WriteFile
+// and FlushFileBuffers, renames with MoveFileExW (MOVEFILE_WRITE_THROUGH),
+// DeleteFileW, GetFileAttributesW and CreateDirectoryW.
 #pragma once
 
 #include "platform/files.h"
@@ -9,20 +10,14 @@ namespace quelby::win32 {
 
 class Win32Files : public Files {
  public:
-  ReadStatus read(const std::string& path, std::string& content, std::string& error) override;
-  bool createIfMissing(const std::string& path, std::string& error) override;
-  WriteStatus replace(const std::string& path, std::string_view content, std::string& error) override;
-  WriteStatus replaceIfUnchanged(const std::string& path, std::string_view expected, std::string_view content,
-                                 std::string& error) override;
-  bool createNew(const std::string& path, std::string_view content, bool& existed, std::string& error) override;
-  bool makeFolder(const std::string& path, std::string& error) override;
+  bool read(const std::string& path, std::string& content, FileError& error) override;
+  std::unique_ptr<WritableFile> createTemporary(const std::string& target, std::string& tempPath,
+                                                FileError& error) override;
+  bool rename(const std::string& from, const std::string& to, bool replace, FileError& error) override;
+  bool remove(const std::string& path, FileError& error) override;
+  bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) override;
+  bool makeFolder(const std::string& path, FileError& error) override;
   void waitBeforeRetry(double seconds) override;
-
- private:
-  // Writes a temporary file and renames it over `path`; with `expected`,
-  // only while the file still holds those bytes.
-  WriteStatus publish(const std::string& path, std::string_view content, bool overwrite,
-                      const std::string_view* expected, bool& existed, std::string& error);
 };
 
 }  // namespace quelby::win32

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_menu_owner.h"
 
-#include <vector>
+#include "platform/key_release.h"
 
 namespace quelby::win32 {
 
@@ -93,19 +93,16 @@ void MenuOwner::giveActivationBack() {
   HWND before = before_;
   before_ = nullptr;
   if (!owner_ || ::GetForegroundWindow() != owner_) return;
-  // The key that answered (Enter, Space, Esc) goes up while the owner has
-  // the keys, so neither its release nor a repeat reaches the window that
-  // gets them back; at most two seconds.
-  std::vector<int> held;
-  for (int vk = 0x08; vk <= 0xFE; ++vk)
-    if (::GetAsyncKeyState(vk) & 0x8000) held.push_back(vk);
+  // The key that answered (Enter, Space, Esc) is let go while the owner has
+  // the keys, so that neither a repeat nor its release reaches the window
+  // that gets them back. Every key is watched, not only those down now: the
+  // answer's release may already show in the key state while its message
+  // still waits in this thread's queue, and the window that takes a key is
+  // chosen when it leaves the queue. The looks handle the owner's messages
+  // in between; at most two seconds.
+  KeyRelease keys(keyboard_, everyKeyboardKey());
   const DWORD start = ::GetTickCount();
-  auto anyDown = [&] {
-    for (int vk : held)
-      if (::GetAsyncKeyState(vk) & 0x8000) return true;
-    return false;
-  };
-  while (anyDown() && ::GetTickCount() - start < kKeyUpWaitMs) {
+  while (keys.anyHeld(::GetTickCount() / 1000.0) && ::GetTickCount() - start < kKeyUpWaitMs) {
     MSG msg;
     while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     ::Sleep(10);

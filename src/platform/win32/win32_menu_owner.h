@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include "platform/keyboard.h"
+
 namespace quelby::win32 {
 
 class MenuOwner {
  public:
-  explicit MenuOwner(HINSTANCE instance) : instance_(instance) {}
+  MenuOwner(HINSTANCE instance, Keyboard& keyboard) : instance_(instance), keyboard_(keyboard) {}
   ~MenuOwner();
   MenuOwner(const MenuOwner&) = delete;
   MenuOwner& operator=(const MenuOwner&) = delete;
@@ -23,7 +25,7 @@ class MenuOwner {
   HWND takeForeground();
   // When the owner still has the activation after the menu (or the box) (nothing was
   // chosen, or the choice activated nothing), hands it back to the window
-  // that had it before, once the keys down now (the answer's) are up.
+  // that had it before, once every key counts as let go (key_release.h).
   void giveActivationBack();
 
  private:
@@ -33,6 +35,7 @@ class MenuOwner {
   HWND show(POINT at);
 
   HINSTANCE instance_;
+  Keyboard& keyboard_;
   HWND owner_ = nullptr;
   HWND before_ = nullptr;
 };

@@ -36,8 +36,8 @@ int toPixels(int twips, int tpp) {
 
 }  // namespace
 
-Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
-    : instance_(instance), loop_(loop), screen_(screen), menuOwner_(instance) {
+Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keyboard& keyboard)
+    : instance_(instance), loop_(loop), screen_(screen), menuOwner_(instance, keyboard) {
   INITCOMMONCONTROLSEX icc{};
   icc.dwSize = sizeof icc;
   icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;

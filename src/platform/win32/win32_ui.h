@@ -27,7 +27,7 @@ inline constexpr char kAppIconName[] = "icon.main";
 
 class Win32Ui : public Ui {
  public:
-  Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen);
+  Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keyboard& keyboard);
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;

@@ -1,4 +1,4 @@
-#include "notes/notes_state.h"
+#include "notes/top_window_finder.h"
 
 #include "platform/window_title.h"
 
@@ -20,17 +20,13 @@ std::string findTopTitle(Desktop& desktop, const CodePage& codePage, Handle own)
   return {};
 }
 
-int matchTitle(const std::string& title, const std::vector<std::string>& noteTitles) {
+int matchTitle(const std::string& title, const NoteList& notes) {
   int index = 0;
   if (title.empty()) return index;
-  const int count = static_cast<int>(noteTitles.size());
+  const int count = static_cast<int>(notes.size());
   for (int i = 1; i <= kMatchedNotes; ++i)
-    if (i - 1 < count && noteTitles[static_cast<std::size_t>(i - 1)] == title) index = i;
+    if (i - 1 < count && notes[static_cast<std::size_t>(i - 1)].title == title) index = i;
   return index;
-}
-
-Placement bottomRightPlacement(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
-  return {screenWidth - windowWidth - kCornerGapTwips, screenHeight - windowHeight - kCornerGapTwips};
 }
 
 }  // namespace quelby
