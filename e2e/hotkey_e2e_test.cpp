@@ -332,6 +332,36 @@ TEST_F(HotkeyE2E, TheNoMatchMessageTakesTheKeysAndGivesTheActivationBack) {
   }
 }
 
+// The user turns to another program's window in a pause of the sequence:
+// the message that the typing stopped takes the keys although that window
+// is active, Return answers it, and the activation goes back to that window
+// without the Return or its release.
+TEST_F(HotkeyE2E, TheStopMessageTakesTheKeysWhileAnotherProgramIsActive) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}});
+  pressHotkey();
+  waitFor("the log-in name and Tab", [&] { return hasKeyDown(mail(), VK_TAB); }, 5.0);
+  other().activate();
+  MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+  EXPECT_EQ(kActiveWindowChangedMessage, box.text);
+  const bool active = becomesTrue([&] { return ::GetForegroundWindow() == box.window; }, 2.0);
+  const double opened = now();
+  xKeys({"Return"});
+  const bool answered = becomesTrue([&] { return !::IsWindow(box.window) || !isVisible(box.window); }, 3.0);
+  if (!answered) box.press(IDOK);
+  const bool back = becomesTrue([&] { return ::GetForegroundWindow() == other().window(); }, 3.0);
+  pause(1.5);  // the rest of the sequence's time: nothing more comes
+  std::printf("[ stopped    ] box active %-3s answered %-3s the other window active again %-3s; the keys went to: %s\n",
+              active ? "yes" : "no", answered ? "yes" : "no", back ? "yes" : "no", watch_.everyWindow(opened).c_str());
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(back) << describeWindow(::GetForegroundWindow());
+  EXPECT_FALSE(watch_.anyKeyReached(other().window(), opened));
+  EXPECT_FALSE(watch_.anyKeyReached(mail().window(), opened));
+  EXPECT_EQ("alice\t", mail().typed());
+  EXPECT_EQ("", other().typed());
+  expectNoKeysElsewhere();
+}
+
 // Another program holds Ctrl+Shift+F11 before Quelby starts.
 class HotkeyTakenE2E : public QuelbyTest {
  protected:
