@@ -202,7 +202,8 @@ TEST_F(HotkeyE2E, TheArrowKeysAndAHeldEnterChooseWithoutAnExtraEnter) {
   waitMenu();
   pause(0.3);
   // Down to the first item, Down to the second; Enter held for a second,
-  // long enough to repeat.
+  // long enough to repeat through Xvfb's default auto-repeat (on, after
+  // 660 ms, 25 a second).
   xKeys({"Down", "Down"});
   runUnix({"xdotool", "keydown", "Return", "sleep", "1", "keyup", "Return"});
   waitForEnter(mail(), app().pid());

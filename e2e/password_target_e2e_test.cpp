@@ -218,6 +218,8 @@ struct KeyPress {
 };
 
 TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtraKey) {
+  // A key held for a second repeats through Xvfb's default auto-repeat (on,
+  // after 660 ms, 25 a second); the tests set no repeat of their own.
   const KeyPress presses[] = {
       {"Enter held for a second", {"keydown", "Return", "sleep", "1", "keyup", "Return"}, true},
       {"Space held for a second", {"keydown", "space", "sleep", "1", "keyup", "space"}, true},
