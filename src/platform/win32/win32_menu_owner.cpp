@@ -104,7 +104,15 @@ void MenuOwner::giveActivationBack() {
   const DWORD start = ::GetTickCount();
   while (keys.anyHeld(::GetTickCount() / 1000.0) && ::GetTickCount() - start < kKeyUpWaitMs) {
     MSG msg;
-    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) {
+      // The quit message comes whatever the window asked for: it is the
+      // program's own loop's to end on (Exit may have been chosen).
+      if (msg.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      ::DispatchMessageW(&msg);
+    }
     ::Sleep(10);
   }
   if (::GetForegroundWindow() != owner_) return;
