@@ -12,6 +12,9 @@ constexpr UINT kHideMessage = WM_APP + 1;
 // window on the display a moment after the call that made it).
 constexpr DWORD kForegroundWaitMs = 500;
 constexpr DWORD kKeyUpWaitMs = 2000;
+// How long the display takes to carry out the activation of the window that
+// was clicked (the tray icon's window, after a click on the icon).
+constexpr DWORD kClickSettleMs = 80;
 
 }  // namespace
 
@@ -64,6 +67,20 @@ HWND MenuOwner::show(POINT at) {
     MSG msg;
     while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     if (::GetForegroundWindow() != owner_) ::Sleep(10);
+  }
+  // The display may carry out the activation of the window that was clicked
+  // after the owner's: the owner is then the foreground window, but the
+  // display's keyboard focus is on the clicked window and the menu gets no
+  // key. Once that activation has settled the owner claims the focus again.
+  const DWORD settle = ::GetTickCount();
+  while (::GetTickCount() - settle < kClickSettleMs) {
+    MSG msg;
+    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ::Sleep(10);
+  }
+  if (::GetForegroundWindow() == owner_) {
+    ::SetFocus(nullptr);
+    ::SetFocus(owner_);
   }
   return owner_;
 }
