@@ -84,8 +84,8 @@ void HotkeyTyper::hotkeyPressed() {
   const std::string title = windowTitle(target);
   PasswordStore store(*services_.files, *services_.codePage, *services_.protection);
   const StoreResult loaded = store.load();
-  if (!loaded.ok) {
-    host_.warn(loaded.message);
+  if (!loaded.ok || store.damaged()) {
+    host_.warn(loaded.ok ? kDamagedList : loaded.message);
     giveActivationBack(target);
     return;
   }

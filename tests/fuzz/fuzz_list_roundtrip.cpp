@@ -89,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PasswordStore store(files, codePage, protection);
   check(store.load().ok);
+  if (store.damaged()) {
+    // A damaged file: no entry, and no save (nobody agreed) replaces it.
+    check(store.working() == EntryTable{});
+    check(!store.save().dataWritten);
+    check(files.content(PasswordStore::kDataFile) == image.bytes);
+    return 0;
+  }
 
   std::vector<std::string> secrets = image.secrets;
   const int row = (edits >> 4) + 1;
@@ -123,10 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const StoreResult last = store.save();
   check(last.ok);
 
-  // No secret in clear.
+  // No secret in clear. Sealed values are left out of the search: a
+  // password the input chose may spell a sealed value's text.
   const std::string input = image.bytes + other;
-  for (const auto& written : files.written)
-    for (const std::string& secret : secrets) check(!holdsInClear(written.content, secret) || holdsInClear(input, secret));
+  for (const auto& written : files.written) {
+    std::string outsideSealed = written.content;
+    for (int r = 1; r <= kRows; ++r) {
+      const std::size_t at = rowOffset(r) + kPasswordOffset;
+      if (at < outsideSealed.size() && isSealed(std::string_view(outsideSealed).substr(at, kPasswordFieldBytes)))
+        outsideSealed.replace(at, std::min(kPasswordFieldBytes, outsideSealed.size() - at),
+                              std::min(kPasswordFieldBytes, outsideSealed.size() - at), ' ');
+    }
+    for (const std::string& secret : secrets) check(!holdsInClear(outsideSealed, secret) || holdsInClear(input, secret));
+  }
 
   // Every password field written: spaces, a sealed value that opens, or a
   // field of the input as it was.
