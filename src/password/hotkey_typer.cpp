@@ -61,7 +61,8 @@ std::string HotkeyTyper::windowTitle(Handle window) {
 void HotkeyTyper::giveActivationBack(Handle target) {
   // The key that closed the message or the menu (Enter, Esc) goes up first,
   // so that it cannot repeat into the user's window.
-  typing_.waitForKeysUp(typing_.keysHeldNow(), false, services_.loop->now(), kHeldKeyWaitSeconds);
+  KeyRelease answer(*services_.keyboard, typing_.keysHeldNow());
+  typing_.waitForKeysUp(answer, false, services_.loop->now(), kHeldKeyWaitSeconds);
   Desktop& desktop = *services_.desktop;
   const Handle active = desktop.foregroundWindow();
   if ((active == 0 || desktop.isOwnWindow(active)) && canReceiveKeys(desktop, target))
