@@ -87,3 +87,10 @@ endif()
 # The Linux typist against its floor (bench/linux_typing.sh runs it).
 add_executable(quelby_linux_typing_bench ${CMAKE_SOURCE_DIR}/bench/linux_typing_bench.cpp)
 target_link_libraries(quelby_linux_typing_bench PRIVATE quelby_linux)
+
+# The start floor (one window, one tray icon through the program's tray) and
+# the zoom tick against its floor (bench/linux_start.sh runs both).
+add_executable(quelby_linux_start_floor ${CMAKE_SOURCE_DIR}/bench/linux_start_floor.cpp)
+target_link_libraries(quelby_linux_start_floor PRIVATE quelby_linux)
+add_executable(quelby_linux_zoom_bench ${CMAKE_SOURCE_DIR}/bench/linux_zoom_bench.cpp)
+target_link_libraries(quelby_linux_zoom_bench PRIVATE quelby_linux)

@@ -7,7 +7,7 @@ from desktop_session import Session
 from program_cases import MAIN_TITLE, Program
 from registry import case
 from services_cases import open_window
-from typing_cases import presses, typed_text
+from typing_cases import presses, typed_text, wait_released
 
 ROWS, RECORD, HEAD = 24, 512, 9 * 512
 WIDTHS = (100, 50, 18, 18, 300, 26)
@@ -39,6 +39,13 @@ def program_windows(session, program):
     return mapped
 
 
+def keycode_of(session, keysym):
+    for line in session.run_out(["xmodmap", "-pke"]).decode().splitlines():
+        if keysym in line.split("=", 1)[-1].split():
+            return int(line.split()[1])
+    raise AssertionError("no key gives " + keysym)
+
+
 def press_hotkey(session, target):
     session.xdotool("windowactivate", "--sync", target.window)
     session.xdotool("key", "--clearmodifiers", "ctrl+shift+F11")
@@ -58,9 +65,9 @@ def hotkey_types_one_choice_of_several_or_says_none_matches(context):
         seen = presses(mail, timeout=8)
         assert typed_text(seen) == "me@example.org\t" + PASSWORD + "\r", typed_text(seen)
         # Two match: a menu at the pointer; the second item is typed. A press
-        # while a sequence still runs does nothing: the next comes a moment
-        # after the last key, as a user's would.
-        time.sleep(0.5)
+        # while a sequence still runs does nothing: the next comes once the
+        # sequence's last key (Enter) is up in the window.
+        assert wait_released(mail, keycode_of(session, "Return")), "the sequence's Enter never went up"
         press_hotkey(session, editor)
         assert wait_for(lambda: program_windows(session, program) - before, 3), "no menu opened"
         session.xdotool("key", "Down", "Down", "Return")
@@ -74,4 +81,32 @@ def hotkey_types_one_choice_of_several_or_says_none_matches(context):
         message = wait_for(lambda: program_windows(session, program) - before, 3)
         assert message, "no message for a window without an entry"
         assert presses(other, until_enter=False, timeout=0.5) == []
+        program.close()
+
+
+@case
+def return_held_on_an_entry_types_one_enter(context):
+    # Return held on the password window's first entry button for a second,
+    # with the server repeating it: one sequence with one Enter, typed once
+    # the key is up; none of the repeats reaches the window.
+    with Session() as session:
+        session.run_out(["xset", "r", "on"])
+        target = open_window(session, "Recording window")
+        program = Program(session, context, {"palist.dat": palist([("Mail", "me@example.org", "pw")])})
+        main = program.window(MAIN_TITLE)
+        assert main, "the program did not start"
+        program.main_button(main, 240, 1200 + 240)
+        password = program.window("MoPassword")
+        assert password, "no password window"
+        session.xdotool("windowactivate", "--sync", password)
+        assert wait_for(lambda: session.active_window() == password, 3)
+        target.lines.drain()
+        session.xdotool("keydown", "Return")
+        time.sleep(1.0)
+        released = time.monotonic() * 1000
+        session.xdotool("keyup", "Return")
+        seen = presses(target, timeout=8)
+        assert typed_text(seen) == "me@example.org\tpw\r", typed_text(seen)
+        assert all(ms >= released for ms, _, _ in seen), (released, seen)
+        assert presses(target, until_enter=False, timeout=1.0) == [], "more keys after the sequence"
         program.close()

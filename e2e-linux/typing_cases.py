@@ -35,6 +35,16 @@ def presses(window, until_enter=True, timeout=10):
     return seen
 
 
+def wait_released(window, keycode, timeout=5):
+    """True once the window reports the release of that key (a sequence's last key event)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        line = window.lines.expect("release ", end - time.monotonic())
+        if line is not None and int(line.split()[2]) == keycode:
+            return True
+    return False
+
+
 def typed_text(seen):
     return "".join(chr(code) for _, code, _ in seen)
 

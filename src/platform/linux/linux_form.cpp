@@ -89,6 +89,15 @@ void LinuxFormPeer::createWindow() {
   if (layout.maxButton) functions |= GDK_FUNC_MAXIMIZE;
   if (layout.frame == FrameStyle::Sizable) functions |= GDK_FUNC_RESIZE;
   gdk_window_set_functions(gtk_widget_get_window(window_), static_cast<GdkWMFunction>(functions));
+  // And its decorations: window managers (openbox) draw a button for what
+  // the decorations name, whatever the functions allow.
+  if (layout.frame != FrameStyle::None) {
+    int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU;
+    if (layout.minButton) decorations |= GDK_DECOR_MINIMIZE;
+    if (layout.maxButton) decorations |= GDK_DECOR_MAXIMIZE;
+    if (layout.frame == FrameStyle::Sizable) decorations |= GDK_DECOR_RESIZEH;
+    gdk_window_set_decorations(gtk_widget_get_window(window_), static_cast<GdkWMDecoration>(decorations));
+  }
   lastWidth_ = width;
   lastHeight_ = height;
 }

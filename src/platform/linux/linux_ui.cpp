@@ -1,5 +1,7 @@
 #include "platform/linux/linux_ui.h"
 
+#include <pango/pangocairo.h>
+
 #include <cstdio>
 
 #include "platform/linux/linux_form.h"
@@ -81,9 +83,46 @@ std::string LinuxUi::cssColor(Color color) {
   return text;
 }
 
+namespace {
+
+// The average width of the letters a-z and A-Z in ems: MS Sans Serif's
+// (5.7 pixels at 8 points, 96 DPI), the face every layout names.
+constexpr double kLayoutFaceAverageEm = 5.7 / (8.0 * 96.0 / 72.0);
+constexpr const char* kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The same average of the desktop's sans-serif, measured once with Pango.
+double desktopSansAverageEm() {
+  static const double average = [] {
+    constexpr double kPoints = 20.0, kDpi = 96.0;
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(context, kDpi);
+    PangoFontDescription* description = pango_font_description_from_string("sans-serif");
+    pango_font_description_set_size(description, static_cast<gint>(kPoints * PANGO_SCALE));
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, description);
+    pango_layout_set_text(layout, kLetters, -1);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    pango_font_description_free(description);
+    g_object_unref(context);
+    const double em = kPoints * kDpi / 72.0;
+    const double width = static_cast<double>(logical.width) / PANGO_SCALE / 52.0;
+    return width > 0 ? width / em : kLayoutFaceAverageEm;
+  }();
+  return average;
+}
+
+}  // namespace
+
 std::string LinuxUi::cssFont(const FontLayout& font) {
+  // The desktop's sans-serif at the size where its letters are as wide on
+  // average as the layout's face: the texts fill the lines and the boxes the
+  // layouts were made for (a nominal size would be wider and wrap).
+  const double points = font.points * kLayoutFaceAverageEm / desktopSansAverageEm();
   char size[32];
-  std::snprintf(size, sizeof size, "%.2fpt", font.points);
+  std::snprintf(size, sizeof size, "%.2fpt", points);
   std::string css = "font-family: sans-serif; font-size: ";
   css += size;
   css += font.bold ? "; font-weight: bold;" : "; font-weight: normal;";
