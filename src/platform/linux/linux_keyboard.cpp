@@ -199,4 +199,13 @@ bool LinuxKeyboard::isKeyDown(int virtualKey) {
   return false;
 }
 
+double LinuxKeyboard::repeatIntervalSeconds() {
+  // The server's auto-repeat interval, as the user set it (xset r rate).
+  // Without the XKB answer, the X server's default of 25 repeats a second.
+  unsigned int delayMs = 0, intervalMs = 0;
+  if (XkbGetAutoRepeatRate(x11_.display(), XkbUseCoreKbd, &delayMs, &intervalMs) && intervalMs > 0)
+    return intervalMs / 1000.0;
+  return 0.04;
+}
+
 }  // namespace quelby

@@ -30,6 +30,7 @@ class LinuxKeyboard : public Keyboard {
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
+  double repeatIntervalSeconds() override;
 
   // The key and modifiers that give `keysym` now, in the current group with
   // the locks that are on; false when the layout lacks it (or its level needs
