@@ -64,6 +64,14 @@ class Desktop {
   // desktop, the taskbar and its notification area (under Wine the "Wine
   // System Tray" window).
   virtual bool isShellWindow(Handle window) = 0;
+  // ShowWindow(SW_RESTORE) for a minimized window; the result of the call.
+  // A platform without the call restores nothing.
+  virtual bool restoreWindow(Handle /*window*/) { return false; }
+  // The top-level window that holds the keyboard focus of `window`'s
+  // thread (GetGUIThreadInfo's focus window, GetAncestor GA_ROOT), or
+  // `window` itself while that thread has no focus window. A platform that
+  // cannot tell answers `window`, and the foreground window is the guide.
+  virtual Handle focusTopLevel(Handle window) { return window; }
 };
 
 }  // namespace quelby

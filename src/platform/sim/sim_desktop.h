@@ -33,6 +33,15 @@ class SimDesktop : public Desktop {
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
+  bool restoreWindow(Handle window) override;
+  Handle focusTopLevel(Handle window) override;
+
+  // The top-level window holding the keyboard focus of a window's thread,
+  // when a test moves it into another window of that thread; 0 for the
+  // window itself.
+  Handle focusElsewhere = 0;
+  // Whether restoring a minimized window works.
+  bool restoreFails = false;
 
   // Runs before each title read, with the window about to be read: lets a test
   // make a window vanish in the middle of a walk.

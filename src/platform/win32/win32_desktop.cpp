@@ -75,4 +75,20 @@ bool Win32Desktop::isShellWindow(Handle window) {
   return false;
 }
 
+bool Win32Desktop::restoreWindow(Handle window) {
+  // Asynchronous, so a hung program cannot hold this one; the caller waits
+  // for the window to come back.
+  return ::ShowWindowAsync(toHwnd(window), SW_RESTORE) != FALSE;
+}
+
+Handle Win32Desktop::focusTopLevel(Handle window) {
+  HWND hwnd = toHwnd(window);
+  const DWORD thread = ::GetWindowThreadProcessId(hwnd, nullptr);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (thread == 0 || !::GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return window;
+  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
+  return root ? toHandle(root) : window;
+}
+
 }  // namespace quelby::win32

@@ -22,6 +22,8 @@ class Win32Desktop : public Desktop {
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
+  bool restoreWindow(Handle window) override;
+  Handle focusTopLevel(Handle window) override;
 };
 
 }  // namespace quelby::win32
