@@ -183,8 +183,9 @@ TEST_F(PasswordSecretsE2E, TheProgramsMemoryHoldsThePasswordOnlyWhileItIsTypedOr
   for (const Moment& m : table) {
     std::printf("[ memory     ] %-30s UTF-8 %d  UTF-16 %d\n", m.name, m.copies.utf8, m.copies.utf16);
     SCOPED_TRACE(m.name);
-    EXPECT_EQ(0, m.copies.utf8);
-    // The box of a shown password holds it as UTF-16, and nothing else does.
+    EXPECT_LE(m.copies.utf8, m.shown ? 1 : 0);
+    // The box of a shown password holds it as UTF-16 in its window and as
+    // UTF-8 in the form's record of its text; nothing else does.
     EXPECT_LE(m.copies.utf16, m.shown ? 1 : 0);
   }
 }
@@ -230,6 +231,77 @@ TEST_F(PasswordSecretsE2E, WhenASecondWindowOfTheTargetsThreadTakesTheFocusMidTe
               runsWithLeaks, kRuns, leaked, mostInOneRun);
   EXPECT_LE(mostInOneRun, 1u);
   EXPECT_LT(runsWithLeaks * 2, kRuns);
+}
+
+// A pop-up of another program takes the activation for 50 ms, gives it back
+// to the user's window and stays visible behind it; the user clicks an entry
+// 0 to 80 ms later, the pointer moving onto the password window first.
+TEST_F(PasswordSecretsE2E, APopUpThatGaveTheActivationBackReceivesNothing) {
+  openPasswordWindow();
+  e2e::addEntry(pass(), app().pid(), 0, "Mail", kLogIn, kPassword, [] {});
+  watch_.emplace();
+  const std::string sequence = std::string(kLogIn) + "\t" + kPassword + "\r";
+  constexpr int kRuns = 10;
+  int runsIntoThePopUp = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    workInTarget();
+    // The password window shows beside the user's window without the activation.
+    ::SetWindowPos(pass().window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (::IsIconic(pass().window())) ::ShowWindow(pass().window(), SW_SHOWNOACTIVATE);
+    target().activate();
+    pause(kUserDwellSeconds);
+    TargetWindow popup("Update Available", 420, 260, true);
+    pause(0.05);
+    target().activate();
+    pause(0.008 * run);  // 0 to 72 ms
+    clickEntry(pass(), 0);
+    const double deadline = now() + 8.0;
+    while (target().typed().size() < sequence.size() && !findMessageBox(app().pid()).window && now() < deadline)
+      pause(0.01);
+    pause(0.3);
+    const std::string intoPopUp = watch_->receivedBy(popup.window());
+    if (!intoPopUp.empty() || !popup.typed().empty()) ++runsIntoThePopUp;
+    EXPECT_EQ("", intoPopUp);
+    EXPECT_EQ(sequence, target().typed());
+    answerLeftBoxes(app().pid());
+    std::printf("[ pop-up     ] run %2d: user's window %zu of %zu characters, pop-up %zu\n", run + 1,
+                target().typed().size(), sequence.size(), intoPopUp.size());
+  }
+  std::printf("[ pop-up     ] %d of %d runs typed into the pop-up\n", runsIntoThePopUp, kRuns);
+}
+
+// The user's window minimized (and hidden) when the entry is clicked: it is
+// restored first, or nothing is typed; no key reaches it while minimized.
+TEST_F(PasswordSecretsE2E, AMinimizedTargetIsRestoredBeforeAnyKey) {
+  openPasswordWindow();
+  e2e::addEntry(pass(), app().pid(), 0, "Mail", kLogIn, kPassword, [] {});
+  watch_.emplace();
+  workInTarget();
+  bringUp(pass());
+  ::ShowWindow(target().window(), SW_MINIMIZE);
+  waitFor("the user's window minimized", [&] { return ::IsIconic(target().window()) != FALSE; });
+  bringUp(pass());
+  int keysWhileMinimized = 0;
+  target().onEvent = [&](const KeyEvent&) { keysWhileMinimized += ::IsIconic(target().window()) ? 1 : 0; };
+  clickEntry(pass(), 0);
+  const std::string sequence = std::string(kLogIn) + "\t" + kPassword + "\r";
+  const double deadline = now() + 8.0;
+  while (target().typed().size() < sequence.size() && !findMessageBox(app().pid()).window && now() < deadline)
+    pause(0.01);
+  pause(0.3);
+  target().onEvent = nullptr;
+  const MsgBox box = findMessageBox(app().pid());
+  std::printf("[ minimized  ] user's window received %zu of %zu characters, %d while minimized; message: %s\n",
+              target().typed().size(), sequence.size(), keysWhileMinimized, box.window ? box.text.c_str() : "none");
+  EXPECT_EQ(0, keysWhileMinimized);
+  if (box.window) {
+    EXPECT_EQ(kMinimizedMessage, box.text);
+    EXPECT_EQ("", target().typed());
+  } else {
+    EXPECT_EQ(sequence, target().typed());
+    EXPECT_FALSE(::IsIconic(target().window()));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/types.h"
 
@@ -72,6 +73,12 @@ class Desktop {
   // `window` itself while that thread has no focus window. A platform that
   // cannot tell answers `window`, and the foreground window is the guide.
   virtual Handle focusTopLevel(Handle window) { return window; }
+  // Calls `look` on the UI thread whenever the system tells of a new
+  // foreground window (EVENT_SYSTEM_FOREGROUND, where it comes) and whenever
+  // the pointer moves over one of this program's windows, the moment before
+  // a click would activate it. One watch at a time; an empty function ends
+  // it. A platform that tells of neither never calls it.
+  virtual void watchForeground(std::function<void()> /*look*/) {}
 };
 
 }  // namespace quelby

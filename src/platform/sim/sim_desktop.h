@@ -35,6 +35,11 @@ class SimDesktop : public Desktop {
   bool isShellWindow(Handle window) override;
   bool restoreWindow(Handle window) override;
   Handle focusTopLevel(Handle window) override;
+  void watchForeground(std::function<void()> look) override { watch_ = std::move(look); }
+  // As the user: the pointer moves over one of the program's windows.
+  void pointerOverOwnWindow() {
+    if (watch_) watch_();
+  }
 
   // The top-level window holding the keyboard focus of a window's thread,
   // when a test moves it into another window of that thread; 0 for the
@@ -51,6 +56,7 @@ class SimDesktop : public Desktop {
   int setWindowPosCalls = 0;
 
  private:
+  std::function<void()> watch_;
   SimUi& desktop_;
   const CodePage& codePage_;
 };
