@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "driver/files.h"
 #include "driver/key_watch.h"
@@ -233,9 +234,10 @@ TEST_F(PasswordSecretsE2E, WhenASecondWindowOfTheTargetsThreadTakesTheFocusMidTe
   EXPECT_LT(runsWithLeaks * 2, kRuns);
 }
 
-// A pop-up of another program takes the activation for 50 ms, gives it back
-// to the user's window and stays visible behind it; the user clicks an entry
-// 0 to 80 ms later, the pointer moving onto the password window first.
+// A pop-up of another program takes the activation for a moment (long
+// enough for one of the program's 100-ms looks), gives it back to the user's
+// window and stays visible behind it; the user clicks an entry 0 to 72 ms
+// later, the pointer moving onto the button first.
 TEST_F(PasswordSecretsE2E, APopUpThatGaveTheActivationBackReceivesNothing) {
   openPasswordWindow();
   e2e::addEntry(pass(), app().pid(), 0, "Mail", kLogIn, kPassword, [] {});
@@ -243,6 +245,7 @@ TEST_F(PasswordSecretsE2E, APopUpThatGaveTheActivationBackReceivesNothing) {
   const std::string sequence = std::string(kLogIn) + "\t" + kPassword + "\r";
   constexpr int kRuns = 10;
   int runsIntoThePopUp = 0;
+  int runsStopped = 0;
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run + 1));
     workInTarget();
@@ -251,24 +254,68 @@ TEST_F(PasswordSecretsE2E, APopUpThatGaveTheActivationBackReceivesNothing) {
     if (::IsIconic(pass().window())) ::ShowWindow(pass().window(), SW_SHOWNOACTIVATE);
     target().activate();
     pause(kUserDwellSeconds);
+    // The pointer rests on the entry; the click waits, ready, for a file
+    // that the test writes 0 to 72 ms after the activation came back, and
+    // comes with a last small move of the pointer onto the button.
+    RECT button{};
+    ::GetWindowRect(pass().control("cmdNavi", 0), &button);
+    const int x = (button.left + button.right) / 2;
+    const int y = (button.top + button.bottom) / 2;
+    xMouseMove(x - 3, y);
+    const std::string go = joinPath(outputDir(), "click-now");
+    ::DeleteFileW(wide(go).c_str());
+    const std::string script = "while [ ! -e '" + unixPath(go) + "' ]; do sleep 0.002; done; xdotool mousemove " +
+                               std::to_string(x) + " " + std::to_string(y) + " click 1";
+    std::thread clicker([&] {
+      try {
+        runUnix({"/bin/sh", "-c", script});
+      } catch (const std::exception&) {
+      }
+    });
+    pause(0.2);  // the waiting shell is up
     TargetWindow popup("Update Available", 420, 260, true);
-    pause(0.05);
+    pause(0.12);  // long enough for one look of the program
     target().activate();
-    pause(0.008 * run);  // 0 to 72 ms
-    clickEntry(pass(), 0);
+    const double backAt = now();
+    pause(0.008 * run);
+    writeFile(go, "");
+    // The waits keep this thread, the user's window's, answering.
     const double deadline = now() + 8.0;
     while (target().typed().size() < sequence.size() && !findMessageBox(app().pid()).window && now() < deadline)
       pause(0.01);
     pause(0.3);
+    clicker.join();
     const std::string intoPopUp = watch_->receivedBy(popup.window());
     if (!intoPopUp.empty() || !popup.typed().empty()) ++runsIntoThePopUp;
     EXPECT_EQ("", intoPopUp);
-    EXPECT_EQ(sequence, target().typed());
+    EXPECT_EQ("", popup.typed());
+    // The whole entry in the user's window, or (when the system did not give
+    // the user's window the activation back) nothing and a message.
+    const MsgBox box = findMessageBox(app().pid());
+    if (box.window) {
+      ++runsStopped;
+      EXPECT_EQ(kActiveWindowChangedMessage, box.text);
+      EXPECT_EQ("", target().typed());
+    } else {
+      EXPECT_EQ(sequence, target().typed());
+    }
+    // The sequence's first key comes a second after the click.
+    double firstKey = 0;
+    for (const SeenKey& k : watch_->keys())
+      if (k.injected) {
+        firstKey = k.time;
+        break;
+      }
+    std::printf("[ pop-up     ] run %2d: click about %3.0f ms after the activation came back; user's window %zu of %zu "
+                "characters, pop-up %zu; message: %s (foreground %s)\n",
+                run + 1, firstKey > 0 ? (firstKey - 1.0 - backAt) * 1000 : -1.0, target().typed().size(),
+                sequence.size(), intoPopUp.size(), box.window ? box.text.c_str() : "none",
+                describeWindow(::GetForegroundWindow()).c_str());
     answerLeftBoxes(app().pid());
-    std::printf("[ pop-up     ] run %2d: user's window %zu of %zu characters, pop-up %zu\n", run + 1,
-                target().typed().size(), sequence.size(), intoPopUp.size());
   }
-  std::printf("[ pop-up     ] %d of %d runs typed into the pop-up\n", runsIntoThePopUp, kRuns);
+  std::printf("[ pop-up     ] %d of %d runs typed into the pop-up, %d stopped with a message\n", runsIntoThePopUp, kRuns,
+              runsStopped);
+  EXPECT_EQ(0, runsIntoThePopUp);
 }
 
 // The user's window minimized (and hidden) when the entry is clicked: it is
