@@ -121,11 +121,17 @@ bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT bef
   const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
   for (;;) {
     const SHORT now = ::GetKeyState(vk);
-    if ((now & 1) != (before & 1) && (now & 0x8000) == 0) return true;
+    const bool pressed = (now & 1) != (before & 1);
+    if (pressed && (now & 0x8000) == 0) return true;
     if (!::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
-    // Another thread has the activation: the key is lost or went there, and
-    // the caller's look at the foreground window says so.
-    if (::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr) != thread || ::GetTickCount64() >= deadline) {
+    // Another thread has the activation (a moment without any foreground
+    // window does not count), or the time is up. A key whose press was
+    // taken has arrived, its release aside; the caller's look at the
+    // foreground window decides about the next one.
+    HWND foreground = ::GetForegroundWindow();
+    const bool elsewhere = foreground && ::GetWindowThreadProcessId(foreground, nullptr) != thread;
+    if (elsewhere || ::GetTickCount64() >= deadline) {
+      if (pressed) return true;
       error = kKeyNotTakenError;
       return false;
     }
