@@ -76,7 +76,11 @@ bool Win32Keyboard::isKeyDown(int virtualKey) {
 bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error) {
   if (inputs.empty()) return true;
   HWND target = receiver();
-  const DWORD thread = target ? ::GetWindowThreadProcessId(target, nullptr) : 0;
+  DWORD thread = target ? ::GetWindowThreadProcessId(target, nullptr) : 0;
+  // A moment without a foreground window (Wine has them while the
+  // activation moves) keeps the attachment: a new one made at once would
+  // not see the thread's key state.
+  if (thread == 0) thread = attachedTo_;
   // The proof that the receiving thread took the keys (waitUntilTaken) reads
   // the key state of its input, which this thread shares while attached to
   // it. The attachment lasts until the sequence ends (endTyping) or the keys
@@ -101,6 +105,7 @@ void Win32Keyboard::attachTo(DWORD thread) {
   endTyping();
   const DWORD self = ::GetCurrentThreadId();
   if (thread != 0 && thread != self && ::AttachThreadInput(self, thread, TRUE)) attachedTo_ = thread;
+  stateSeen_ = true;
 }
 
 void Win32Keyboard::endTyping() {
@@ -118,25 +123,54 @@ bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT bef
   // makes of the key-down is posted, and posted messages come before queued
   // input, it has handled that character too. What the thread does with the
   // key, it has done; a window it activated meanwhile is seen by the next look.
-  const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
+  if (!stateSeen_) return settle(target, error);
+  const ULONGLONG deadline = ::GetTickCount64() + kProofTimeoutMs;
   for (;;) {
     const SHORT now = ::GetKeyState(vk);
     const bool pressed = (now & 1) != (before & 1);
     if (pressed && (now & 0x8000) == 0) return true;
-    if (!::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
+    if (target && !::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
     // Another thread has the activation (a moment without any foreground
-    // window does not count), or the time is up. A key whose press was
-    // taken has arrived, its release aside; the caller's look at the
-    // foreground window decides about the next one.
+    // window does not count): a key whose press was taken has arrived, its
+    // release aside, and the caller's look at the foreground window decides
+    // about the next one; any other is lost or went there.
     HWND foreground = ::GetForegroundWindow();
-    const bool elsewhere = foreground && ::GetWindowThreadProcessId(foreground, nullptr) != thread;
-    if (elsewhere || ::GetTickCount64() >= deadline) {
+    if (foreground && ::GetWindowThreadProcessId(foreground, nullptr) != thread) {
       if (pressed) return true;
       error = kKeyNotTakenError;
       return false;
     }
+    if (::GetTickCount64() >= deadline) {
+      if (pressed) return true;
+      // The receiver still has the activation, and its key state did not
+      // move: under Wine an attachment sometimes stops showing it after the
+      // first keys. For the rest of the sequence the wait falls back on
+      // the receiver's answers, which prove that it is not hung but not
+      // that it took the keys.
+      stateSeen_ = false;
+      return settle(target, error);
+    }
     ::Sleep(1);
   }
+}
+
+bool Win32Keyboard::settle(HWND target, std::string& error) {
+  if (!target) return true;
+  // A thread handles messages sent to it each time it looks for its next
+  // message; a few answered WM_NULLs in a row (WM_NULL does nothing) show
+  // that it is looking, and give it the time to take what is queued.
+  const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
+  for (int round = 0; round < 4; ++round) {
+    const ULONGLONG now = ::GetTickCount64();
+    DWORD_PTR result = 0;
+    if (now >= deadline || !::SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                  static_cast<UINT>(deadline - now), &result)) {
+      if (!::IsWindow(target)) return true;
+      error = kKeyNotTakenError;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace quelby::win32

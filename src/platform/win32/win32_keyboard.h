@@ -17,7 +17,9 @@ namespace quelby::win32 {
 
 class Win32Keyboard : public Keyboard {
  public:
-  // The longest wait for the receiver to take the keys of one call.
+  // The longest wait for the receiver's key state to show the keys of one
+  // call taken, and for its answers when the key state does not show them.
+  static constexpr DWORD kProofTimeoutMs = 500;
   static constexpr DWORD kSettleTimeoutMs = 2000;
 
   bool typeCharacter(char32_t character, std::string& error) override;
@@ -33,10 +35,14 @@ class Win32Keyboard : public Keyboard {
   // True once `thread`, the thread of `target`, has taken the press and the
   // release of `vk`, whose key state was `before` when they were sent.
   bool waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error);
+  // Waits for `target`'s thread to answer sent messages; false when it
+  // does not in time.
+  bool settle(HWND target, std::string& error);
   // Attaches this thread's input to `thread`'s (once for a sequence).
   void attachTo(DWORD thread);
 
   DWORD attachedTo_ = 0;
+  bool stateSeen_ = true;  // the attachment shows the receiver's key state
 };
 
 }  // namespace quelby::win32
