@@ -171,7 +171,7 @@ TEST_F(HotkeyE2E, TheEntryNamedAfterTheWindowIsTypedIntoIt) {
   EXPECT_TRUE(isMinimized(pass.window()));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(captions[static_cast<std::size_t>(i)], pass.text("cmdNavi", i)) << i;
   EXPECT_FALSE(isVisible(pass.control("frmSetup")));
-  EXPECT_FALSE(findMessageBox(app().pid()).window);
+  EXPECT_EQ("", findMessageBox(app().pid()).text);
 }
 
 TEST_F(HotkeyE2E, TwoMatchesOfferAMenuAtThePointerAndAMouseClickChooses) {

@@ -110,9 +110,9 @@ TEST_F(StoreE2eTest, SealedPasswordsRoundTripAndNoPlainPasswordReachesTheDisk) {
   EXPECT_TRUE(slurp("palist.dat").empty()) << "the load creates an empty file";
   store.working().cell(1, 1) = "Mail";
   store.working().cell(1, 2) = "me@example.org";
-  store.working().cell(1, 5) = "hunter2-secret";
+  store.entry(1).setPassword("hunter2-secret");
   store.working().cell(2, 1) = "Bank";
-  store.working().cell(2, 5) = "second-secret";
+  store.entry(2).setPassword("second-secret");
   ASSERT_TRUE(store.save().ok);
   ASSERT_TRUE(store.save().ok);  // the backup now holds sealed passwords too
   for (const char* name : {"palist.dat", "palist.bak"}) {
@@ -126,8 +126,8 @@ TEST_F(StoreE2eTest, SealedPasswordsRoundTripAndNoPlainPasswordReachesTheDisk) {
 
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
-  EXPECT_EQ(reloaded.working().cell(1, 5), "hunter2-secret");
-  EXPECT_EQ(reloaded.working().cell(2, 5), "second-secret");
+  EXPECT_EQ(reloaded.entry(1).password(), "hunter2-secret");
+  EXPECT_EQ(reloaded.entry(2).password(), "second-secret");
   EXPECT_EQ(reloaded.working().cell(1, 2), "me@example.org");
 }
 
@@ -135,7 +135,7 @@ TEST_F(StoreE2eTest, AChangedByteMakesTheValueUnreadableAndItSurvivesASave) {
   PasswordStore store(files, codePage, protection);
   ASSERT_TRUE(store.load().ok);
   store.working().cell(1, 1) = "Mail";
-  store.working().cell(1, 5) = "secret";
+  store.entry(1).setPassword("secret");
   ASSERT_TRUE(store.save().ok);
   std::string image = slurp("palist.dat");
   image[rowOffset(1) + 186 + 100] ^= 0x02;
@@ -145,7 +145,7 @@ TEST_F(StoreE2eTest, AChangedByteMakesTheValueUnreadableAndItSurvivesASave) {
   PasswordStore again(files, codePage, protection);
   EXPECT_TRUE(again.load().ok);
   EXPECT_TRUE(again.unreadable(1));
-  EXPECT_EQ(again.working().cell(1, 5), "");
+  EXPECT_EQ(again.entry(1).password(), "");
   again.working().cell(1, 2) = "changed login";
   ASSERT_TRUE(again.save().ok);
   EXPECT_EQ(passwordField(slurp("palist.dat"), 1), damaged);
@@ -156,7 +156,7 @@ TEST_F(StoreE2eTest, AKeyThatCannotBeUnprotectedIsNeverReplaced) {
   PasswordStore store(files, codePage, protection);
   ASSERT_TRUE(store.load().ok);
   store.working().cell(1, 1) = "Mail";
-  store.working().cell(1, 5) = "secret";
+  store.entry(1).setPassword("secret");
   ASSERT_TRUE(store.save().ok);
   // Not a protected blob of this user. (Wine's CryptUnprotectData does not
   // check every byte of a blob's header, so the blob is replaced whole.)
@@ -168,7 +168,7 @@ TEST_F(StoreE2eTest, AKeyThatCannotBeUnprotectedIsNeverReplaced) {
   EXPECT_TRUE(again.load().ok);
   EXPECT_TRUE(again.unreadable(1));
   again.working().cell(2, 1) = "Bank";
-  again.working().cell(2, 5) = "new secret";
+  again.entry(2).setPassword("new secret");
   const std::string before = slurp("palist.dat");
   const StoreResult r = again.save();
   EXPECT_FALSE(r.ok);

@@ -12,7 +12,8 @@ using namespace quelby;
 namespace {
 
 // A plan as one line, each step resolved now: "w" a pause, "[text]" a
-// text, "<Tab>"/"<Enter>" a key; a step that does nothing shows nothing.
+// text, "{password}" the entry's password, "<Tab>"/"<Enter>" a key; a step
+// that does nothing shows nothing.
 std::string show(const std::vector<PlannedStep>& plan) {
   std::string out;
   for (const auto& step : plan) {
@@ -20,6 +21,7 @@ std::string show(const std::vector<PlannedStep>& plan) {
     switch (a.kind) {
       case KeyAction::Kind::Pause: out += a.seconds == 1.0 ? "w" : "w?"; break;
       case KeyAction::Kind::Text: out += "[" + a.text + "]"; break;
+      case KeyAction::Kind::Secret: out += "{" + step.entry.password() + "}"; break;
       case KeyAction::Kind::Key: out += a.key == KeyName::Tab ? "<Tab>" : "<Enter>"; break;
       case KeyAction::Kind::Nothing: break;
     }
@@ -35,16 +37,16 @@ TEST(KeystrokePlan, EntriesBecomeTheirSequence) {
     const char* term2;
     const char* plan;
   } cases[] = {
-      {"alice", "Tab", "s3cret", "Enter", "w[alice]<Tab>w[s3cret]w<Enter>"},
-      {"alice", "Enter", "s3cret", "Tab", "w[alice]<Enter>w[s3cret]w<Tab>"},
-      {"", "Tab", "pw", "Enter", "w<Tab>w[pw]w<Enter>"},        // Tab is the first key
+      {"alice", "Tab", "s3cret", "Enter", "w[alice]<Tab>w{s3cret}w<Enter>"},
+      {"alice", "Enter", "s3cret", "Tab", "w[alice]<Enter>w{s3cret}w<Tab>"},
+      {"", "Tab", "pw", "Enter", "w<Tab>w{pw}w<Enter>"},        // Tab is the first key
       {"bob", "Tab", "", "Enter", "w[bob]<Tab>ww<Enter>"},       // Enter two seconds after the log-in part
-      {"bob", "(None)", "pw", "(None)", "w[bob]w[pw]w"},
-      {"bob", "tab", "pw", "ENTER", "w[bob]w[pw]w"},             // exact, case-sensitive
-      {"bob", " Tab", "pw", "Enter ", "w[bob]w[pw]w"},
-      {"bob", "", "pw", "", "w[bob]w[pw]w"},
+      {"bob", "(None)", "pw", "(None)", "w[bob]w{pw}w"},
+      {"bob", "tab", "pw", "ENTER", "w[bob]w{pw}w"},             // exact, case-sensitive
+      {"bob", " Tab", "pw", "Enter ", "w[bob]w{pw}w"},
+      {"bob", "", "pw", "", "w[bob]w{pw}w"},
       {"", "", "", "", "www"},
-      {"+^%~{}()", "Tab", "{ENTER}~(a", "Enter", "w[+^%~{}()]<Tab>w[{ENTER}~(a]w<Enter>"},  // no key notation
+      {"+^%~{}()", "Tab", "{ENTER}~(a", "Enter", "w[+^%~{}()]<Tab>w{{ENTER}~(a}w<Enter>"},  // no key notation
   };
   for (const auto& c : cases) {
     EntryTable table;
@@ -72,7 +74,7 @@ TEST(KeystrokePlan, EachStepReadsItsTextWhenItRuns) {
   same.setLogIn("new");
   same.setPassword("new-pw");
   same.setPasswordTerminator("(None)");
-  EXPECT_EQ(show(plan), "w[new]<Tab>w[new-pw]w");
+  EXPECT_EQ(show(plan), "w[new]<Tab>w{new-pw}w");
 }
 
 // The cells as the list file numbers its fields.

@@ -81,7 +81,7 @@ TEST(ChangedCells, APasswordFileWrittenElsewhereKeepsEveryByteNobodyChanged) {
   PasswordStore store(files, codePage, protection);
   ASSERT_TRUE(store.load().ok);
   EXPECT_EQ(store.working().cell(1, 1), "Mail");
-  EXPECT_EQ(store.working().cell(1, 5), " spaced secret ");
+  EXPECT_EQ(store.entry(1).password(), " spaced secret ");
   EXPECT_EQ(store.working().cell(2, 1), "");
 
   // No edit: both files hold the rows byte for byte.
@@ -185,7 +185,7 @@ TEST(Retries, APasswordSaveWaitsForAReaderToo) {
   PasswordStore store(files, codePage, protection);
   ASSERT_TRUE(store.load().ok);
   store.working().cell(1, 1) = "Mail";
-  store.working().cell(1, 5) = "secret";
+  store.entry(1).setPassword("secret");
   files.holdOpenFor("palist.dat", 0.3, Sharing::Reading);
   bool ranMeanwhile = false;
   loop.after(0.1, [&] { ranMeanwhile = true; });
@@ -195,7 +195,7 @@ TEST(Retries, APasswordSaveWaitsForAReaderToo) {
   EXPECT_FALSE(ranMeanwhile) << "no event is handled while the save waits";
   PasswordStore check(files, codePage, protection);
   ASSERT_TRUE(check.load().ok);
-  EXPECT_EQ(check.working().cell(1, 5), "secret");
+  EXPECT_EQ(check.entry(1).password(), "secret");
 }
 
 }  // namespace

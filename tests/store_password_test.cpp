@@ -29,7 +29,7 @@ class PasswordStoreTest : public ::testing::Test {
     store.working().cell(row, 2) = app + "-login";
     store.working().cell(row, 3) = "Tab";
     store.working().cell(row, 4) = "Enter";
-    store.working().cell(row, 5) = password;
+    store.entry(row).setPassword(password);
   }
   static bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
@@ -63,9 +63,9 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedOnDiskAndComeBackOnLoad) {
 
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
-  EXPECT_EQ(reloaded.working().cell(1, 5), "hunter2");
-  EXPECT_EQ(reloaded.working().cell(2, 5), "p\xC3\xA4ss w\xE2\x82\xAC rd");  // sealed as UTF-8: nothing lost
-  EXPECT_EQ(reloaded.working().cell(3, 5), std::string(kMaxPasswordBytes, 'z'));
+  EXPECT_EQ(reloaded.entry(1).password(), "hunter2");
+  EXPECT_EQ(reloaded.entry(2).password(), "p\xC3\xA4ss w\xE2\x82\xAC rd");  // sealed as UTF-8: nothing lost
+  EXPECT_EQ(reloaded.entry(3).password(), std::string(kMaxPasswordBytes, 'z'));
   EXPECT_EQ(reloaded.working().cell(1, 3), "Tab");
   EXPECT_FALSE(reloaded.unreadable(1));
 }
@@ -78,9 +78,9 @@ TEST_F(PasswordStoreTest, AnUnchangedPasswordKeepsItsSealedBytesAndAChangedOneGe
   ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(dat(), 1), first);
   EXPECT_EQ(passwordField(bak(), 1), first);
-  store.working().cell(1, 5) = "other";
+  store.entry(1).setPassword("other");
   ASSERT_TRUE(store.save().ok);
-  store.working().cell(1, 5) = "same";
+  store.entry(1).setPassword("same");
   ASSERT_TRUE(store.save().ok);
   EXPECT_NE(passwordField(dat(), 1), first) << "sealed again, with a new nonce";
   EXPECT_EQ(passwordField(dat(), 1).substr(0, 5), "QPW1:");
@@ -106,8 +106,8 @@ TEST_F(PasswordStoreTest, PlainPasswordsLoadAndTheNextSaveSealsEveryOne) {
   files.put("palist.dat", fileImage({{10, record({"Mail", "me", "Tab", "Enter", "plainpass", ""})},
                                      {11, record({"Bank", "you", "Enter", "(None)", "  spaced  ", ""})}}));
   ASSERT_TRUE(store.load().ok);
-  EXPECT_EQ(store.working().cell(1, 5), "plainpass");
-  EXPECT_EQ(store.working().cell(2, 5), "spaced");
+  EXPECT_EQ(store.entry(1).password(), "plainpass");
+  EXPECT_EQ(store.entry(2).password(), "spaced");
   ASSERT_TRUE(store.save().ok);
   for (const std::string* image : {&dat(), &bak()}) {
     EXPECT_FALSE(contains(*image, "plainpass"));
@@ -117,8 +117,8 @@ TEST_F(PasswordStoreTest, PlainPasswordsLoadAndTheNextSaveSealsEveryOne) {
   }
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
-  EXPECT_EQ(reloaded.working().cell(1, 5), "plainpass");
-  EXPECT_EQ(reloaded.working().cell(2, 5), "spaced");
+  EXPECT_EQ(reloaded.entry(1).password(), "plainpass");
+  EXPECT_EQ(reloaded.entry(2).password(), "spaced");
 }
 
 TEST_F(PasswordStoreTest, ClearedCellsAreClearedAndTheBackupKeepsThePreviousState) {
@@ -126,7 +126,7 @@ TEST_F(PasswordStoreTest, ClearedCellsAreClearedAndTheBackupKeepsThePreviousStat
   entry(1, "Mail", "secret");
   ASSERT_TRUE(store.save().ok);
   store.working().cell(1, 1).clear();
-  store.working().cell(1, 5).clear();
+  store.entry(1).setPassword("");
   ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(dat().substr(rowOffset(1), 100), std::string(100, ' '));
   EXPECT_EQ(passwordField(dat(), 1), std::string(300, ' '));
@@ -134,7 +134,7 @@ TEST_F(PasswordStoreTest, ClearedCellsAreClearedAndTheBackupKeepsThePreviousStat
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
   EXPECT_EQ(reloaded.working().cell(1, 1), "");
-  EXPECT_EQ(reloaded.working().cell(1, 5), "");
+  EXPECT_EQ(reloaded.entry(1).password(), "");
   EXPECT_EQ(reloaded.working().cell(1, 2), "Mail-login");
 }
 
@@ -154,9 +154,9 @@ TEST_F(PasswordStoreTest, AChangedByteMakesTheValueUnreadableAndItSurvivesEveryS
   EXPECT_TRUE(store.unreadable(1));
   EXPECT_FALSE(store.unreadable(2));
   EXPECT_FALSE(store.unreadableReason(1).empty());
-  EXPECT_EQ(store.working().cell(1, 5), "");
+  EXPECT_EQ(store.entry(1).password(), "");
   EXPECT_EQ(store.working().cell(1, 1), "Mail");
-  EXPECT_EQ(store.working().cell(2, 5), "secret2");
+  EXPECT_EQ(store.entry(2).password(), "secret2");
 
   store.working().cell(1, 2) = "other-login";  // an edit that keeps the password
   ASSERT_TRUE(store.save().ok);
@@ -167,12 +167,12 @@ TEST_F(PasswordStoreTest, AChangedByteMakesTheValueUnreadableAndItSurvivesEveryS
   EXPECT_TRUE(store.unreadable(1));
 
   // Only a password the user enters again replaces it.
-  store.working().cell(1, 5) = "fresh";
+  store.entry(1).setPassword("fresh");
   ASSERT_TRUE(store.save().ok);
   EXPECT_FALSE(store.unreadable(1));
   EXPECT_EQ(passwordField(bak(), 1), damaged);
   ASSERT_TRUE(store.load().ok);
-  EXPECT_EQ(store.working().cell(1, 5), "fresh");
+  EXPECT_EQ(store.entry(1).password(), "fresh");
 }
 
 struct DamagedField {
@@ -215,7 +215,7 @@ TEST_F(PasswordStoreTest, PasswordsAreSealedAndTypedExactlyAsEntered) {
   row = 1;
   for (const std::string& password : cases) {
     EXPECT_TRUE(isSealed(passwordField(dat(), row))) << '"' << password << '"';
-    EXPECT_EQ(reloaded.working().cell(row, 5), password);
+    EXPECT_EQ(reloaded.entry(row).password(), password);
     EXPECT_FALSE(reloaded.unreadable(row));
     ++row;
   }
@@ -260,7 +260,7 @@ TEST_F(PasswordStoreTest, ASealedValueThatWouldNotReadBackIsUnreadableAndKept) {
     EXPECT_TRUE(load.ok);
     EXPECT_NE(load.message.find("cannot be read"), std::string::npos) << load.message;
     EXPECT_TRUE(store.unreadable(1));
-    EXPECT_EQ(store.working().cell(1, 5), "");
+    EXPECT_EQ(store.entry(1).password(), "");
     store.working().cell(1, 2) = "changed";  // a save of the row that keeps its password
     ASSERT_TRUE(store.save().ok);
     ASSERT_TRUE(store.save().ok);
@@ -295,18 +295,18 @@ TEST_F(PasswordStoreTest, AKeyOfAnotherUserIsNeverOverwritten) {
   // key file stays as it is.
   const std::string before = dat();
   store.working().cell(2, 1) = "Bank";
-  store.working().cell(2, 5) = "new secret";
+  store.entry(2).setPassword("new secret");
   const StoreResult save = store.save();
   EXPECT_FALSE(save.ok);
   EXPECT_NE(save.message.find("cannot be unlocked"), std::string::npos) << save.message;
   EXPECT_TRUE(dat() == before);
   EXPECT_FALSE(contains(dat(), "new secret"));
   EXPECT_EQ(files.content(kKeyFile), key);
-  EXPECT_EQ(store.working().cell(2, 5), "new secret");
+  EXPECT_EQ(store.entry(2).password(), "new secret");
 
   protection.user = "sim";  // the right user again: everything reads
   ASSERT_TRUE(store.load().ok);
-  EXPECT_EQ(store.working().cell(1, 5), "secret");
+  EXPECT_EQ(store.entry(1).password(), "secret");
 }
 
 TEST_F(PasswordStoreTest, ProtectionFailuresAreReportedAndWriteNothing) {
@@ -399,13 +399,13 @@ TEST_F(PasswordStoreTest, AFailedDataWriteKeepsTheStoredTableAndReportsTheFile) 
   EXPECT_NE(r.message.find("palist.dat"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("palist.dat is read-only."), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == before);
-  EXPECT_EQ(store.working().cell(1, 5), "two");
+  EXPECT_EQ(store.entry(1).password(), "two");
   files.setReadOnly("palist.dat", false);
   ASSERT_TRUE(store.save().ok);
   EXPECT_EQ(passwordField(bak(), 1), passwordField(before, 1)) << "the backup: the file before this change";
   PasswordStore reloaded(files, codePage, protection);
   ASSERT_TRUE(reloaded.load().ok);
-  EXPECT_EQ(reloaded.working().cell(1, 5), "two");
+  EXPECT_EQ(reloaded.entry(1).password(), "two");
 }
 
 TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWhollyNew) {
@@ -419,14 +419,14 @@ TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWholl
       PasswordStore store(files, codePage, protection);
       ASSERT_TRUE(store.load().ok);
       store.working().cell(1, 1) = "Mail";
-      store.working().cell(1, 5) = "old";
+      store.entry(1).setPassword("old");
       ASSERT_TRUE(store.save().ok);
-      store.working().cell(1, 5) = "older";
+      store.entry(1).setPassword("older");
       ASSERT_TRUE(store.save().ok);  // backup: "old", data: "older"
       const std::string oldData = files.content("palist.dat");
       const std::string oldBackup = files.content("palist.bak");
       const int start = files.stepsTaken;
-      store.working().cell(1, 5) = "new";
+      store.entry(1).setPassword("new");
       (crash ? files.crashAtStep : files.failAtStep) = start + k;
       bool ok = false;
       try {
@@ -441,7 +441,7 @@ TEST_F(PasswordStoreTest, EveryFailurePointOfASaveLeavesEachFileWhollyOldOrWholl
         copy.put("C:\\Users\\sim\\AppData\\Roaming\\Quelby\\key.bin", files.content(kKeyFile));
         PasswordStore check(copy, codePage, protection);
         EXPECT_TRUE(check.load().ok);
-        return check.working().cell(1, 5);
+        return check.entry(1).password();
       };
       const std::string& d = files.content("palist.dat");
       const std::string& b = files.content("palist.bak");

@@ -6,8 +6,16 @@
 #include <string>
 
 #include "store/entry_table.h"
+#include "store/password_store.h"
 
 namespace quelby::testing {
+
+// The store's working table with every password opened: what it shows.
+inline EntryTable openedTable(PasswordStore& store) {
+  EntryTable table = store.working();
+  for (int r = 1; r <= kRows; ++r) table.cell(r, kColPassword) = store.entry(r).password();
+  return table;
+}
 
 // One 512-byte record from six texts, each left-aligned and space-padded.
 inline std::string record(const std::array<std::string, kColumns>& texts) {

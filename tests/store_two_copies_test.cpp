@@ -20,6 +20,7 @@ using namespace quelby;
 using namespace quelby::sim;
 using quelby::testing::fileImage;
 using quelby::testing::record;
+using quelby::testing::openedTable;
 
 namespace {
 
@@ -68,11 +69,16 @@ class TwoPasswordCopies : public ::testing::Test {
     PasswordStore writer(files, codePage, protection);
     ASSERT_TRUE(writer.load().ok);
     const std::string cells[] = {"Mail", "me@mail", "Tab", "Enter", "mail-secret"};
-    for (int c = 1; c <= 5; ++c) writer.working().cell(1, c) = cells[c - 1];
+    for (int c = 1; c <= 4; ++c) writer.working().cell(1, c) = cells[c - 1];
+    writer.entry(1).setPassword(cells[4]);
     ASSERT_TRUE(writer.save().ok);
   }
   static void apply(PasswordStore& store, const std::vector<Cell>& cells) {
-    for (const Cell& c : cells) store.working().cell(c.row, c.column) = c.text;
+    for (const Cell& c : cells)
+      if (c.column == kColPassword)
+        store.entry(c.row).setPassword(c.text);
+      else
+        store.working().cell(c.row, c.column) = c.text;
   }
 
   SimFiles files;
@@ -149,9 +155,9 @@ TEST_F(TwoPasswordCopies, NeitherSaveLosesWhatTheOtherSaved) {
     PasswordStore check(files, codePage, protection);
     ASSERT_TRUE(check.load().ok);
     for (const Cell& e : c.expected)
-      EXPECT_EQ(check.working().cell(e.row, e.column), e.text) << "row " << e.row << ", column " << e.column;
+      EXPECT_EQ(openedTable(check).cell(e.row, e.column), e.text) << "row " << e.row << ", column " << e.column;
     // The copy that saved last shows what was written.
-    EXPECT_EQ(later->working(), check.working());
+    EXPECT_EQ(openedTable(*later), openedTable(check));
     EXPECT_TRUE(files.content("palist.bak") == expectedBackup) << "the backup: the file just before the last write";
     EXPECT_TRUE(files.content("palist.dat") != fileBefore);
     EXPECT_FALSE(anyTemporaryFile(files));
@@ -169,11 +175,11 @@ TEST_F(TwoPasswordCopies, ACopyThatSavedEarlierTakesTheOtherCopysEntriesAtItsNex
   ASSERT_TRUE(b.save().ok);
   a.working().cell(5, 1) = "Club";
   ASSERT_TRUE(a.save().ok);
-  for (const PasswordStore* copy : {&a}) {
+  for (PasswordStore* copy : {&a}) {
     EXPECT_EQ(copy->working().cell(3, 1), "Bank");
     EXPECT_EQ(copy->working().cell(4, 1), "Shop");
     EXPECT_EQ(copy->working().cell(5, 1), "Club");
-    EXPECT_EQ(copy->working().cell(1, 5), "mail-secret");
+    EXPECT_EQ(copy->entry(1).password(), "mail-secret");
   }
 }
 

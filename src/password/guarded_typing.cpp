@@ -6,11 +6,18 @@
 #include "platform/loop.h"
 #include "platform/secure_wipe.h"
 #include "platform/utf8.h"
+#include "platform/window_title.h"
 #include "ui/window_host.h"
 
 namespace quelby {
 
 namespace {
+
+bool isMinimized(Desktop& desktop, Handle window) {
+  return (static_cast<std::uint32_t>(desktop.getWindowLongA(window, kGwlStyle)) & kWsMinimizeStyle) != 0;
+}
+
+constexpr const char* kPasswordNotOpenedError = "The password held in memory could not be opened.";
 
 constexpr int kModifierKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin};
 
@@ -60,6 +67,15 @@ TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult resu
     case TypingResult::ActiveWindowChanged:
       host_.warn(kActiveWindowChangedMessage);
       break;
+    case TypingResult::TitleChanged:
+      host_.warn(kTitleChangedMessage);
+      break;
+    case TypingResult::Minimized:
+      host_.warn(kMinimizedMessage);
+      break;
+    case TypingResult::NotResponding:
+      host_.warn(kNotRespondingMessage);
+      break;
     case TypingResult::InjectionFailed:
       host_.warn("Typing stopped because the keys could not be sent. The rest of the entry was not typed.\n\n" +
                  detail);
@@ -84,6 +100,32 @@ TypingResult GuardedTyping::waitForFocus(Handle target) {
   return TypingResult::Typed;
 }
 
+bool GuardedTyping::restoreWhenMinimized(Handle target) {
+  Desktop& desktop = *services_.desktop;
+  Loop& loop = *services_.loop;
+  if (!isMinimized(desktop, target)) return true;
+  if (!desktop.restoreWindow(target)) return false;
+  // The window's own thread restores it, a little later.
+  const double start = loop.now();
+  while (isMinimized(desktop, target)) {
+    if (!desktop.isWindow(target) || loop.now() - start >= kFocusWaitSeconds) return false;
+    loop.waitEvents(kTypingPollSeconds);
+  }
+  return true;
+}
+
+TypingResult GuardedTyping::lookAtTarget(const TypingRequest& request) {
+  Desktop& desktop = *services_.desktop;
+  if (desktop.foregroundWindow() != request.target) return TypingResult::ActiveWindowChanged;
+  // A window of the target's own thread can hold the keyboard focus without
+  // the activation moving on the system's record.
+  if (desktop.focusTopLevel(request.target) != request.target) return TypingResult::ActiveWindowChanged;
+  // Wine leaves the activation on a minimized window, which takes keys.
+  if (isMinimized(desktop, request.target)) return TypingResult::Minimized;
+  std::string title = readWindowTitle(desktop, *services_.codePage, request.target);
+  return title == request.title ? TypingResult::Typed : TypingResult::TitleChanged;
+}
+
 TypingResult GuardedTyping::typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
                                     std::string& error) {
   const double due = services_.loop->now();
@@ -96,17 +138,36 @@ TypingResult GuardedTyping::typeKey(const TypingRequest& request, KeyRelease& st
   }
   // Nothing runs between this look and the injection: a key can only reach
   // another window if the system moves the activation in this very moment.
-  if (services_.desktop->foregroundWindow() != request.target) return TypingResult::ActiveWindowChanged;
+  const TypingResult look = lookAtTarget(request);
+  if (look != TypingResult::Typed) return look;
   Keyboard& keyboard = *services_.keyboard;
   const bool sent = key.isCharacter ? keyboard.typeCharacter(key.character, error) : keyboard.pressKey(key.name, error);
-  return sent ? TypingResult::Typed : TypingResult::InjectionFailed;
+  if (sent) return TypingResult::Typed;
+  if (error != kKeyNotTakenError) return TypingResult::InjectionFailed;
+  // The key was not taken: the window it went to changed, or it hangs.
+  const TypingResult after = lookAtTarget(request);
+  return after != TypingResult::Typed ? after : TypingResult::NotResponding;
 }
 
-TypingResult GuardedTyping::run(const TypingRequest& request) {
+TypingResult GuardedTyping::typeText(const TypingRequest& request, KeyRelease& startKeys, std::string_view text,
+                                     bool& focused, std::string& error) {
+  TypingResult result = TypingResult::Typed;
+  // Decoded where the text lies, one character at a time: no copy.
+  for (std::size_t i = 0; i < text.size() && result == TypingResult::Typed;)
+    result = typeKey(request, startKeys, {true, nextCodePoint(text, i), KeyName::Tab}, focused, error);
+  return result;
+}
+
+TypingResult GuardedTyping::run(TypingRequest request) {
   Desktop& desktop = *services_.desktop;
   Loop& loop = *services_.loop;
   const double start = loop.now();
   const ScopedFlag running(running_);
+  struct EndTyping {
+    Keyboard& keyboard;
+    ~EndTyping() { keyboard.endTyping(); }
+  } endTyping{*services_.keyboard};
+  request.title = readWindowTitle(desktop, *services_.codePage, request.target);
 
   // 1. The keys of the start go up while this program still has the
   //    activation, so their repeats and releases stay here.
@@ -122,6 +183,7 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
   //    minimized window; Windows may pass it to another window below).
   if (request.leave) request.leave();
   if (!desktop.isWindow(request.target)) return stop(request, TypingResult::NoTarget);
+  if (!restoreWhenMinimized(request.target)) return stop(request, TypingResult::Minimized);
   if (desktop.foregroundWindow() != request.target && !desktop.setForegroundWindow(request.target))
     return stop(request, TypingResult::NoTarget);
 
@@ -143,10 +205,12 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
     if (action.kind == KeyAction::Kind::Key) {
       result = typeKey(request, startKeys, {false, 0, action.key}, focused, error);
     } else if (action.kind == KeyAction::Kind::Text) {
-      std::u32string characters = utf8ToCodePoints(action.text);
-      for (std::size_t i = 0; i < characters.size() && result == TypingResult::Typed; ++i)
-        result = typeKey(request, startKeys, {true, characters[i], KeyName::Tab}, focused, error);
-      secureWipe(characters);
+      result = typeText(request, startKeys, action.text, focused, error);
+    } else if (action.kind == KeyAction::Kind::Secret) {
+      // Open only while its keys go out; the slot is wiped when it ends.
+      const OpenedSecret password = step.entry.openPassword();
+      if (!password.ok()) return stop(request, TypingResult::InjectionFailed, kPasswordNotOpenedError);
+      result = typeText(request, startKeys, password.text(), focused, error);
     }
     if (result != TypingResult::Typed) return stop(request, result, error);
   }

@@ -16,12 +16,18 @@
 //     for a moment.
 //  2. `leave` runs (the password window minimizes) and the target is
 //     activated; the first pause runs from the start of the sequence.
-//  3. Every character and terminator key is its own injection, handled by
-//     the receiver before the next one goes out. Before each: no modifier
-//     (Ctrl, Alt, Shift, Windows) and none of the keys of step 1 is held
-//     (waiting for them at most kHeldKeyWaitSeconds once the key is due);
-//     the first key waits until the target has the keyboard focus; and the
-//     target still has the activation.
+//     A minimized target is restored first; one that stays minimized gets
+//     nothing, and the user is told.
+//  3. Every character and terminator key is its own injection, taken by the
+//     target's thread before the next one goes out (keyboard.h), so that at
+//     most the one key already on its way can reach a window that took the
+//     focus meanwhile. Before each: no modifier (Ctrl, Alt, Shift, Windows)
+//     and none of the keys of step 1 is held (waiting for them at most
+//     kHeldKeyWaitSeconds once the key is due); the first key waits until the
+//     target has the keyboard focus; the target still has the activation,
+//     the keyboard focus is still inside it, it is not minimized, and its
+//     title is the one it had when the sequence started (another page or tab
+//     in the same window changes it).
 //
 // Whatever goes wrong stops the sequence before its next key, and one
 // message tells the user why and what to do.
@@ -29,6 +35,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "password/keystroke_plan.h"
@@ -47,7 +54,16 @@ inline constexpr double kHeldKeyWaitSeconds = 2.0;    // longest wait past a key
 inline constexpr double kTypingPollSeconds = 0.01;    // how often those waits look again
 
 // How a sequence ended.
-enum class TypingResult { Typed, NoTarget, KeyHeld, ActiveWindowChanged, InjectionFailed };
+enum class TypingResult {
+  Typed,
+  NoTarget,
+  KeyHeld,
+  ActiveWindowChanged,
+  TitleChanged,
+  Minimized,
+  NotResponding,
+  InjectionFailed
+};
 
 inline constexpr const char* kNoTargetMessage =
     "Nothing was typed because there is no window to type into: no other program's window was active before "
@@ -55,6 +71,15 @@ inline constexpr const char* kNoTargetMessage =
     "click the entry again.";
 inline constexpr const char* kActiveWindowChangedMessage =
     "Typing stopped because the active window changed. The rest of the entry was not typed.";
+inline constexpr const char* kTitleChangedMessage =
+    "Typing stopped because the title of the window changed: another page or tab may have taken its place. The "
+    "rest of the entry was not typed.";
+inline constexpr const char* kNotRespondingMessage =
+    "Typing stopped because the window does not respond: it did not take the keys in time. The rest of the entry "
+    "was not typed.";
+inline constexpr const char* kMinimizedMessage =
+    "Nothing more was typed because the window is minimized and could not be restored. Restore the window, click "
+    "into the field you want to fill in, then try again.";
 inline constexpr const char* kKeyHeldMessage =
     "Typing stopped because a key was held down (Ctrl, Alt, Shift, the Windows key, or the key that pressed "
     "the entry). The rest of the entry was not typed. Let go of the keys, then click the entry again.";
@@ -68,6 +93,8 @@ struct TypingRequest {
   std::vector<int> keysHeldAtStart;
   // The entry's steps (planEntry); each reads its text when it runs.
   std::vector<PlannedStep> plan;
+  // The target's title when the sequence started; filled in by run().
+  std::string title;
   // Runs once the keys of the start are up, before the target is activated.
   std::function<void()> leave;
   // The messages for no target and for a held key, which say how to try again.
@@ -111,7 +138,7 @@ class GuardedTyping {
   bool waitForKeysUp(KeyRelease& keys, bool modifiers, double since, double seconds);
   // Runs the whole sequence; tells the user when it did not end with its
   // last key. Returns after the last key or the message.
-  TypingResult run(const TypingRequest& request);
+  TypingResult run(TypingRequest request);
 
  private:
   // One key of the sequence: a character, or Tab or Enter.
@@ -122,10 +149,19 @@ class GuardedTyping {
   };
   bool anyHeld(KeyRelease& keys, bool modifiers);
   TypingResult waitForFocus(Handle target);
+  // Restores a minimized target; false when it stays minimized.
+  bool restoreWhenMinimized(Handle target);
+  // What stands in the way of the next key into `request.target` now:
+  // another window active or holding the focus, the target minimized, a
+  // changed title; Typed when nothing does.
+  TypingResult lookAtTarget(const TypingRequest& request);
   // The guard and the injection of one key; `focused` is set once the
   // target had the focus, `error` says why an injection failed.
   TypingResult typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
                        std::string& error);
+  // Every character of `text`, each under the guard.
+  TypingResult typeText(const TypingRequest& request, KeyRelease& startKeys, std::string_view text, bool& focused,
+                        std::string& error);
   TypingResult stop(const TypingRequest& request, TypingResult result, const std::string& detail = {});
 
   WindowHost& host_;

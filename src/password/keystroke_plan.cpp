@@ -23,6 +23,9 @@ KeyAction resolveStep(StepKind kind, const std::string& text) {
         action.text = text;
       }
       break;
+    case StepKind::Password:
+      if (!text.empty()) action.kind = KeyAction::Kind::Secret;
+      break;
     case StepKind::Terminator:
       if (auto key = terminatorKey(text)) {
         action.kind = KeyAction::Kind::Key;
@@ -34,6 +37,7 @@ KeyAction resolveStep(StepKind kind, const std::string& text) {
 }
 
 KeyAction PlannedStep::resolve() const {
+  if (kind == StepKind::Password) return resolveStep(kind, entry.hasPassword() ? "(set)" : "");
   if (!text) return resolveStep(kind, std::string());
   std::string cell = (entry.*text)();
   WipeOnExit wipeCell(cell);
@@ -46,7 +50,7 @@ std::vector<PlannedStep> planEntry(const PasswordEntry& entry) {
       {StepKind::Text, entry, &PasswordEntry::logIn},
       {StepKind::Terminator, entry, &PasswordEntry::logInTerminator},
       {StepKind::Pause, entry, nullptr},
-      {StepKind::Text, entry, &PasswordEntry::password},
+      {StepKind::Password, entry, nullptr},
       {StepKind::Pause, entry, nullptr},
       {StepKind::Terminator, entry, &PasswordEntry::passwordTerminator},
   };

@@ -20,10 +20,11 @@ namespace quelby {
 
 inline constexpr double kPauseSeconds = 1.0;
 
-enum class StepKind { Pause, Text, Terminator };
+enum class StepKind { Pause, Text, Password, Terminator };
 
 struct KeyAction {
-  enum class Kind { Nothing, Pause, Text, Key };
+  // Secret: type the entry's password, opened by the typist.
+  enum class Kind { Nothing, Pause, Text, Secret, Key };
   Kind kind = Kind::Nothing;
   double seconds = 0;  // Pause
   std::string text;    // Text

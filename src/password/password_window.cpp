@@ -38,6 +38,12 @@ void PasswordWindow::wire(Form& f) {
   f("cmdCancel").onClick = [this] { cmdCancel_Click(); };
 }
 
+void PasswordWindow::onUnload() {
+  // The box's text (and with it its undo buffer) goes before the controls:
+  // nothing of a password outlives the window.
+  if (isLoaded()) form()("Password").setText("");
+}
+
 void PasswordWindow::onLoad() {
   Form& f = form();
   f("frmSetup").setVisible(false);
@@ -139,9 +145,14 @@ void PasswordWindow::showSetupEntry() {
   f("LogInName").setText(entry.logIn());
   f("CombLog").setText(entry.logInTerminator());
   f("CombPass").setText(entry.passwordTerminator());
-  std::string password = entry.password();
-  WipeOnExit wipePassword(password);
-  f("Password").setText(password);
+  {
+    // Open only while the box takes it; the box's earlier text is wiped
+    // with the change.
+    const OpenedSecret opened = entry.openPassword();
+    std::string password(opened.text());
+    WipeOnExit wipePassword(password);
+    f("Password").setText(password);
+  }
   const bool unreadable = store().unreadable(setupIndex_);
   f("Label3").setVisible(!unreadable);
   f("lblUnreadable").setVisible(unreadable);
@@ -184,7 +195,8 @@ void PasswordWindow::cmdSave_Click() {
   const int answer = host_.message(kSaveQuestion, MsgButtons::YesNo);
   if (f.destroyed()) return;  // the window was closed while the question was open
   if (answer == kIdYes) {
-    const std::string& password = f("Password").text();
+    std::string password = f("Password").text();
+    WipeOnExit wipePassword(password);
     if (!PasswordStore::passwordFits(password)) {
       host_.warn("The password is " + std::to_string(password.size()) + " bytes long and cannot be stored: a password "
                 "can be at most " + std::to_string(kMaxPasswordBytes) + " bytes long (one byte for each plain letter "
@@ -196,7 +208,10 @@ void PasswordWindow::cmdSave_Click() {
     entry.setLogIn(f("LogInName").text());
     entry.setLogInTerminator(f("CombLog").text());
     entry.setPasswordTerminator(f("CombPass").text());
-    entry.setPassword(password);
+    if (!entry.setPassword(password)) {
+      host_.warn("The password cannot be kept protected in memory, so it was not stored. Nothing was saved.");
+      return;
+    }
   }
   saveEntries();
   closeSetup(f);

@@ -11,6 +11,9 @@
 // the hotkey uses too: a click while a press of the hotkey is being handled
 // types nothing. "Set Up" widens the window to uncover the set-up editor,
 // which edits one entry at a time and saves the list file with its backup.
+// The passwords are held only sealed (store/memory_seal.h); the editor's box
+// shows one while it is open and is cleared when the entry is saved, the
+// editor steps to another entry or closes, and when the window unloads.
 //
 // Controls (the layout's names; each handler is named control_Event):
 //   cmdNavi(0..7)   the entry buttons; button i shows entry 8 x group + i + 1
@@ -76,6 +79,7 @@ class PasswordWindow : public Window {
  protected:
   void wire(Form& form) override;
   void onLoad() override;
+  void onUnload() override;
 
  private:
   void closeSetup(Form& form);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/types.h"
 
@@ -64,6 +65,20 @@ class Desktop {
   // desktop, the taskbar and its notification area (under Wine the "Wine
   // System Tray" window).
   virtual bool isShellWindow(Handle window) = 0;
+  // ShowWindow(SW_RESTORE) for a minimized window; the result of the call.
+  // A platform without the call restores nothing.
+  virtual bool restoreWindow(Handle /*window*/) { return false; }
+  // The top-level window that holds the keyboard focus of `window`'s
+  // thread (GetGUIThreadInfo's focus window, GetAncestor GA_ROOT), or
+  // `window` itself while that thread has no focus window. A platform that
+  // cannot tell answers `window`, and the foreground window is the guide.
+  virtual Handle focusTopLevel(Handle window) { return window; }
+  // Calls `look` on the UI thread whenever the system tells of a new
+  // foreground window (EVENT_SYSTEM_FOREGROUND, where it comes) and whenever
+  // the pointer moves over one of this program's windows, the moment before
+  // a click would activate it. One watch at a time; an empty function ends
+  // it. A platform that tells of neither never calls it.
+  virtual void watchForeground(std::function<void()> /*look*/) {}
 };
 
 }  // namespace quelby

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/secure_wipe.h"
+
 namespace quelby {
 
 // ---------------------------------------------------------------- Control
@@ -33,12 +35,16 @@ bool Control::textIsTheWindows() const {
 
 std::string Control::text() const {
   if (textIsTheWindows())
-    if (std::optional<std::string> now = form_.readText(*this)) text_ = std::move(*now);
+    if (std::optional<std::string> now = form_.readText(*this)) {
+      secureWipe(text_);  // the text read before may be a password's
+      text_ = std::move(*now);
+    }
   return text_;
 }
 
 void Control::setText(std::string text) {
   if (text == this->text()) return;
+  secureWipe(text_);  // the text it replaces may be a password's
   text_ = std::move(text);
   changed(Prop::Text);
 }

@@ -24,12 +24,16 @@ inline constexpr int kVkSpace = 0x20;
 inline constexpr int kVkLWin = 0x5B;
 inline constexpr int kVkRWin = 0x5C;
 
+// Why a key was not typed when the receiving thread did not take it.
+inline constexpr const char* kKeyNotTakenError = "The window receiving the keys did not take them in time.";
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
   // Types one character (a code point; one above U+FFFF goes as its two
-  // UTF-16 halves in the same injection). False with a reason for the user
-  // when the system refused the input or the receiver did not take it in time.
+  // UTF-16 halves). False with a reason for the user when the system refused
+  // the input, or with kKeyNotTakenError when the receiving thread did not
+  // take it in time (it hangs, or the activation moved to another thread).
   virtual bool typeCharacter(char32_t character, std::string& error) = 0;
   // Presses and releases Tab or Enter.
   virtual bool pressKey(KeyName key, std::string& error) = 0;
@@ -40,6 +44,8 @@ class Keyboard {
   // repeats may come as release and press pairs), so a key counts as let go
   // only once it stayed up for longer than this.
   virtual double repeatIntervalSeconds() = 0;
+  // The sequence of keys has ended: lets go of what typing it held.
+  virtual void endTyping() {}
 };
 
 }  // namespace quelby

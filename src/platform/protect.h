@@ -15,6 +15,8 @@ namespace quelby {
 inline constexpr std::size_t kAesKeyBytes = 32;
 inline constexpr std::size_t kGcmNonceBytes = 12;
 inline constexpr std::size_t kGcmTagBytes = 16;
+// The block of in-place memory protection (CRYPTPROTECTMEMORY_BLOCK_SIZE).
+inline constexpr std::size_t kMemoryBlockBytes = 16;
 
 class Protection {
  public:
@@ -42,6 +44,28 @@ class Protection {
   // The folder where the program keeps per-user files (the protected key):
   // the user's application-data folder + "\Quelby". Not created here.
   virtual bool userDataFolder(std::string& folder, std::string& error) = 0;
+
+  // Secrets held in memory. A platform without these facilities keeps the
+  // defaults: no protection, no locking, no refusal.
+  //
+  // Encrypts `size` bytes (a multiple of kMemoryBlockBytes) in place so that
+  // only this process can decrypt them (CryptProtectMemory with
+  // CRYPTPROTECTMEMORY_SAME_PROCESS); false when the call is missing or
+  // fails. Some systems accept the call and change nothing: the caller checks.
+  virtual bool protectMemory(void* /*bytes*/, std::size_t /*size*/) { return false; }
+  // Undoes protectMemory in place.
+  virtual bool unprotectMemory(void* /*bytes*/, std::size_t /*size*/) { return false; }
+  // Keeps the pages of `bytes` in physical memory, out of the swap file
+  // (VirtualLock); false when the system refuses.
+  virtual bool lockMemory(void* /*bytes*/, std::size_t /*size*/) { return false; }
+  virtual void unlockMemory(void* /*bytes*/, std::size_t /*size*/) {}
+  // Refuses other processes the right to read (and write) this process's
+  // memory where the system lets a process say so; false with the reason
+  // when it cannot.
+  virtual bool refuseMemoryReads(std::string& error) {
+    error = "The system offers no way to refuse memory reads.";
+    return false;
+  }
 };
 
 }  // namespace quelby

@@ -2,11 +2,7 @@
 
 namespace quelby {
 
-namespace {
-
-// Decodes the sequence at `i` and moves past it. Overlong forms, surrogates
-// and values above U+10FFFF are invalid.
-char32_t next(std::string_view s, std::size_t& i) {
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i]);
   if (b < 0x80) {
     ++i;
@@ -35,12 +31,10 @@ char32_t next(std::string_view s, std::size_t& i) {
   return c;
 }
 
-}  // namespace
-
 std::u32string utf8ToCodePoints(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) out += next(utf8, i);
+  for (std::size_t i = 0; i < utf8.size();) out += nextCodePoint(utf8, i);
   return out;
 }
 
@@ -48,7 +42,7 @@ std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = next(utf8, i);
+    const char32_t c = nextCodePoint(utf8, i);
     if (c < 0x10000) {
       out += static_cast<char16_t>(c);
     } else {
@@ -85,7 +79,7 @@ bool isValidUtf8(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t at = i;
     // U+FFFD comes back for a bad sequence and for the character itself.
-    if (next(utf8, i) == 0xFFFD && utf8.substr(at, 3) != "\xEF\xBF\xBD") return false;
+    if (nextCodePoint(utf8, i) == 0xFFFD && utf8.substr(at, 3) != "\xEF\xBF\xBD") return false;
   }
   return true;
 }

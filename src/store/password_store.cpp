@@ -1,5 +1,6 @@
 #include "store/password_store.h"
 
+#include "platform/secure_wipe.h"
 #include "store/store_messages.h"
 
 namespace quelby {
@@ -7,6 +8,7 @@ namespace quelby {
 namespace {
 
 constexpr const char* kWhat = "password list";
+constexpr const char* kNotSealedInMemory = "The password cannot be kept protected in memory.";
 
 // A save writes a sealed password from the first byte of its field; the
 // marker further in is a list of records of another length read at this
@@ -19,7 +21,15 @@ std::string checkPasswordField(int column, std::string_view field) {
 }  // namespace
 
 PasswordStore::PasswordStore(Files& files, const CodePage& codePage, Protection& protection)
-    : codePage_(codePage), file_(files, kDataFile, kBackupFile, kWhat, checkPasswordField), sealer_(files, protection) {}
+    : codePage_(codePage), file_(files, kDataFile, kBackupFile, kWhat, checkPasswordField), sealer_(files, protection), memory_(protection) {}
+
+bool PasswordStore::sealInMemory(std::string& cell) {
+  std::string sealed;
+  const bool ok = memory_.seal(cell, sealed);
+  secureWipe(cell);
+  if (ok) cell = std::move(sealed);
+  return ok;
+}
 
 PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
   ReadRows read;
@@ -33,14 +43,20 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
       // sealed at the next save, unless it is too long to be sealed or holds
       // a zero byte (it could not be entered or typed): then it is kept as it
       // is, like a value that cannot be read, so that no save changes it.
-      if (passwordFits(cell) && cell.find('\0') == std::string::npos) continue;
-      why = passwordFits(cell) ? "The stored password holds a zero byte and cannot be used."
-                               : "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
-                                     " bytes and cannot be protected.";
+      if (!passwordFits(cell))
+        why = "The stored password is longer than " + std::to_string(kMaxPasswordBytes) +
+              " bytes and cannot be protected.";
+      else if (cell.find('\0') != std::string::npos)
+        why = "The stored password holds a zero byte and cannot be used.";
+      else if (sealInMemory(cell))
+        continue;
+      else
+        why = kNotSealedInMemory;
     } else if (sealer_.open(field, cell, why)) {
-      continue;
+      if (sealInMemory(cell)) continue;
+      why = kNotSealedInMemory;
     }
-    cell.clear();
+    secureWipe(cell);
     read.unreadable[r - 1] = true;
     read.reasons[r - 1] = why;
   }
@@ -50,10 +66,15 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
 bool PasswordStore::sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error) {
   for (int r = 1; r <= kRows; ++r) {
     std::string& field = rows[r - 1][kColPassword - 1];
-    const std::string& password = read.cells.cell(r, kColPassword);
-    if (isSealed(field) || read.unreadable[r - 1] || password.empty()) continue;
+    const std::string& sealedHere = read.cells.cell(r, kColPassword);
+    if (isSealed(field) || read.unreadable[r - 1] || sealedHere.empty()) continue;
     std::string text;
-    if (!sealer_.seal(password, text, error)) {
+    const OpenedSecret password = memory_.open(sealedHere);
+    if (!password.ok()) {
+      error = "The password of entry " + std::to_string(r) + " cannot be protected. " + kNotSealedInMemory;
+      return false;
+    }
+    if (!sealer_.seal(password.text(), text, error)) {
       error = "The password of entry " + std::to_string(r) + " cannot be protected. " + error;
       return false;
     }
@@ -133,7 +154,9 @@ StoreResult PasswordStore::save() {
           field = std::string(kPasswordFieldBytes, ' ');
         } else {
           std::string text;
-          if (!sealer_.seal(cell, text, failure.error)) {
+          const OpenedSecret password = memory_.open(cell);
+          if (!password.ok()) failure.error = kNotSealedInMemory;
+          if (!password.ok() || !sealer_.seal(password.text(), text, failure.error)) {
             failure = {kDataFile, "The password of entry " + std::to_string(r) + " cannot be protected. " +
                                       failure.error};
             return false;

@@ -2,9 +2,11 @@
 //
 // The window (PasswordWindow) owns one PasswordStore for the process. Its
 // working table starts empty; load() fills it again at every load of the
-// window. The password (store/password_entry.h) is plain text in the
-// working table, exactly as it was entered (spaces before and after
-// included); in the files it is sealed (store/password_seal.h) and no decrypted byte is ever written.
+// window. The password (store/password_entry.h) is held in the working
+// table only sealed for this process (store/memory_seal.h), exactly as it was
+// entered (spaces before and after included) once opened; in the files it is
+// sealed with the user's key (store/password_seal.h) and no decrypted byte is
+// ever written. Read it through entry(row), never from the cell.
 // Usage:
 //
 //   StoreResult r = store.load();            // in the window's load event
@@ -24,6 +26,7 @@
 #include "platform/protect.h"
 #include "store/entry_table.h"
 #include "store/list_file.h"
+#include "store/memory_seal.h"
 #include "store/password_entry.h"
 #include "store/password_seal.h"
 
@@ -39,7 +42,9 @@ class PasswordStore {
   EntryTable& working() { return working_; }
   const EntryTable& working() const { return working_; }
   // Entry `row` (1 to 24) of the working table.
-  PasswordEntry entry(int row) { return PasswordEntry(working_, row); }
+  PasswordEntry entry(int row) { return PasswordEntry(working_, row, &memory_); }
+  // The seal of the passwords held in memory.
+  MemorySeal& memorySeal() { return memory_; }
 
   // Reads "palist.dat" into the working table: every cell trimmed of its
   // spaces, a sealed password as it was sealed. A missing file is created
@@ -91,12 +96,16 @@ class PasswordStore {
     std::array<std::string, kRows> reasons;
   };
   ReadRows readRows(const RawRows& rows);
+  // Seals `plain` (just read) for memory in its place; false, with the cell
+  // empty, when it cannot be sealed.
+  bool sealInMemory(std::string& cell);
   // Seals every plain password of `rows` that reads as a password.
   bool sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error);
 
   const CodePage& codePage_;
   ListFile file_;
   PasswordSealer sealer_;
+  MemorySeal memory_;
   EntryTable synced_;   // the working table as the last load or save left it
   EntryTable working_;
   std::array<bool, kRows> unreadable_{};

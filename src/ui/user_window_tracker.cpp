@@ -15,11 +15,15 @@ bool canReceiveKeys(Desktop& desktop, Handle window) {
 }
 
 UserWindowTracker::UserWindowTracker(Loop& loop, Desktop& desktop) : loop_(loop), desktop_(desktop) {}
-UserWindowTracker::~UserWindowTracker() = default;
+UserWindowTracker::~UserWindowTracker() {
+  if (timer_) desktop_.watchForeground(nullptr);
+}
 
 void UserWindowTracker::start() {
   look();
-  if (!timer_) timer_ = loop_.createTimer(kUserWindowLookMs, true, [this] { look(); });
+  if (timer_) return;
+  timer_ = loop_.createTimer(kUserWindowLookMs, true, [this] { look(); });
+  desktop_.watchForeground([this] { look(); });
 }
 
 void UserWindowTracker::look() {

@@ -4,9 +4,13 @@
 // the activation, leaving out the shell's windows (the desktop, the taskbar
 // and its notification area): when the user turns to one of the program's
 // windows, through the tray icon or not, that is the window they were working
-// in. Neither Wine nor every system tells a program about foreground changes
-// (no foreground event, no handle with the activation messages), so it looks
-// at the foreground window every 100 ms, and once more whenever it is asked.
+// in. It looks at the foreground window when the system tells of a change,
+// when the pointer moves over one of the program's windows (the user's window
+// is still active then, a moment before the click), every 100 ms, since
+// neither Wine nor every system tells of foreground changes, and once more
+// whenever it is asked. A window that had the activation only between two
+// looks (a pop-up that gave it back) is so replaced by the user's window
+// before the user's click.
 #pragma once
 
 #include <memory>

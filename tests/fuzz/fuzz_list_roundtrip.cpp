@@ -118,13 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> secrets = image.secrets;
   const int row = (edits >> 4) + 1;
   if (edits & 1) {
-    store.working().cell(row, kColPassword) = kNewPassword;
+    store.entry(row).setPassword(kNewPassword);
     secrets.push_back(kNewPassword);
   }
   if (edits & 2) store.working().cell(row, 1).clear();
   if (edits & 4) store.working().cell(row, 2) = "new-login";
-  if (edits & 8) store.working().cell(row % kRows + 1, kColPassword).clear();
-  for (int r = 1; r <= kRows; ++r) secrets.push_back(store.working().cell(r, kColPassword));
+  if (edits & 8) store.entry(row % kRows + 1).setPassword("");
+  for (int r = 1; r <= kRows; ++r) secrets.push_back(store.entry(r).password());
 
   if (copies & 2) {
     if (copies & 4) {

@@ -138,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(store.working() == EntryTable{});
     return 0;
   }
-  check(store.working().cell(2, kColPassword) == "row-two-password");
+  check(store.entry(2).password() == "row-two-password");
   if (!isSealed(field)) return 0;  // a changed marker: a plain value of an old file
   check(store.unreadable(1) == !opened);
-  check(store.working().cell(1, kColPassword) == (opened ? password : std::string()));
+  check(store.entry(1).password() == (opened ? password : std::string()));
 
   store.working().cell(2, 2) = "changed";  // a save that leaves row 1 alone
   check(store.save().ok);

@@ -100,4 +100,13 @@ bool SimDesktop::isShellWindow(Handle window) {
   return w && w->shell;
 }
 
+bool SimDesktop::restoreWindow(Handle window) {
+  SimWindow* w = ui_.find(window);
+  if (!w || restoreFails) return false;
+  w->style &= ~kWsMinimizeStyle;
+  return true;
+}
+
+Handle SimDesktop::focusTopLevel(Handle window) { return focusElsewhere != 0 ? focusElsewhere : window; }
+
 }  // namespace quelby::sim

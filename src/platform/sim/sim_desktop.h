@@ -26,6 +26,20 @@ class SimDesktop : public Desktop {
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
+  bool restoreWindow(Handle window) override;
+  Handle focusTopLevel(Handle window) override;
+  void watchForeground(std::function<void()> look) override { watch_ = std::move(look); }
+  // As the user: the pointer moves over one of the program's windows.
+  void pointerOverOwnWindow() {
+    if (watch_) watch_();
+  }
+
+  // The top-level window holding the keyboard focus of a window's thread,
+  // when a test moves it into another window of that thread; 0 for the
+  // window itself.
+  Handle focusElsewhere = 0;
+  // Whether restoring a minimized window works.
+  bool restoreFails = false;
 
   // Runs before each title read, with the window about to be read: lets a test
   // make a window vanish in the middle of a walk.
@@ -35,6 +49,7 @@ class SimDesktop : public Desktop {
   int setWindowPosCalls = 0;
 
  private:
+  std::function<void()> watch_;
   SimUi& ui_;
   const CodePage& codePage_;
 };

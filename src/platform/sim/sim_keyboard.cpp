@@ -7,7 +7,9 @@ namespace quelby::sim {
 bool SimKeyboard::begin(std::string& error) {
   ++calls;
   if (!failNext.empty()) {
-    error = "SendInput: " + failNext;
+    // A key the receiver did not take is reported as the system's keyboard
+    // reports it; any other failure as SendInput's.
+    error = failNext == kKeyNotTakenError ? failNext : "SendInput: " + failNext;
     failNext.clear();
     return false;
   }

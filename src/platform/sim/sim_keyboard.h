@@ -50,7 +50,8 @@ class SimKeyboard : public Keyboard {
   // The same as runs of keys that arrived at one virtual time: (time, text).
   std::vector<std::pair<double, std::string>> timeline(Handle window = 0) const;
 
-  // The next injection fails with this reason (consumed by one call).
+  // The next injection fails with this reason (consumed by one call);
+  // kKeyNotTakenError as a key the receiver did not take.
   std::string failNext;
   // Runs after each injection call, like a receiver reacting to the keys.
   std::function<void()> afterInjection;

@@ -117,4 +117,35 @@ bool SimProtection::userDataFolder(std::string& folder, std::string& error) {
   return true;
 }
 
+bool SimProtection::protectMemory(void* bytes, std::size_t size) {
+  if (size % kMemoryBlockBytes != 0) return false;
+  if (memoryProtectionChangesNothing) return true;
+  // A change only this object undoes: each byte mixed with a random pad of
+  // its own, made at the first call.
+  if (memoryPad_.empty()) {
+    if (!opensslRandomBytes(256, memoryPad_)) return false;
+  }
+  auto* p = static_cast<unsigned char*>(bytes);
+  for (std::size_t i = 0; i < size; ++i)
+    p[i] = static_cast<unsigned char>(p[i] ^ static_cast<unsigned char>(memoryPad_[i % memoryPad_.size()]));
+  return true;
+}
+
+bool SimProtection::unprotectMemory(void* bytes, std::size_t size) { return protectMemory(bytes, size); }
+
+bool SimProtection::lockMemory(void* bytes, std::size_t size) {
+  if (failLock) return false;
+  lockedRegions.emplace_back(static_cast<const unsigned char*>(bytes), size);
+  return true;
+}
+
+void SimProtection::unlockMemory(void* bytes, std::size_t size) {
+  std::erase(lockedRegions, std::pair<const unsigned char*, std::size_t>(static_cast<const unsigned char*>(bytes), size));
+}
+
+bool SimProtection::refuseMemoryReads(std::string& /*error*/) {
+  memoryReadsRefused = true;
+  return true;
+}
+
 }  // namespace quelby::sim

@@ -6,6 +6,47 @@
 
 namespace quelby::win32 {
 
+namespace {
+
+// The one watch of watchForeground: the system's hook procedures carry no
+// context of their own.
+std::function<void()> watchLook;
+
+void CALLBACK foregroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  if (watchLook) watchLook();
+}
+
+// Every pointer move of the desktop passes here (the hook runs on this
+// thread as it takes its messages); only a move over one of this process's
+// windows calls the watch.
+LRESULT CALLBACK pointerMoved(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && wp == WM_MOUSEMOVE && watchLook) {
+    const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
+    HWND over = ::WindowFromPoint(info->pt);
+    DWORD process = 0;
+    if (over && ::GetWindowThreadProcessId(over, &process) != 0 && process == ::GetCurrentProcessId()) watchLook();
+  }
+  return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+Win32Desktop::~Win32Desktop() { watchForeground(nullptr); }
+
+void Win32Desktop::watchForeground(std::function<void()> look) {
+  if (foregroundHook_) ::UnhookWinEvent(static_cast<HWINEVENTHOOK>(foregroundHook_));
+  if (pointerHook_) ::UnhookWindowsHookEx(static_cast<HHOOK>(pointerHook_));
+  foregroundHook_ = nullptr;
+  pointerHook_ = nullptr;
+  watchLook = std::move(look);
+  if (!watchLook) return;
+  // Either may be missing (Wine sends no foreground event); the 100-ms look
+  // of the caller stays the fallback.
+  foregroundHook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, foregroundChanged, 0,
+                                      0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  pointerHook_ = ::SetWindowsHookExW(WH_MOUSE_LL, pointerMoved, ::GetModuleHandleW(nullptr), 0);
+}
+
 Handle Win32Desktop::getWindow(Handle window, unsigned command) {
   return toHandle(::GetWindow(toHwnd(window), command));
 }
@@ -73,6 +114,22 @@ bool Win32Desktop::isShellWindow(Handle window) {
   for (const wchar_t* shellClass : kShellClasses)
     if (::lstrcmpW(name, shellClass) == 0) return true;
   return false;
+}
+
+bool Win32Desktop::restoreWindow(Handle window) {
+  // Asynchronous, so a hung program cannot hold this one; the caller waits
+  // for the window to come back.
+  return ::ShowWindowAsync(toHwnd(window), SW_RESTORE) != FALSE;
+}
+
+Handle Win32Desktop::focusTopLevel(Handle window) {
+  HWND hwnd = toHwnd(window);
+  const DWORD thread = ::GetWindowThreadProcessId(hwnd, nullptr);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (thread == 0 || !::GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return window;
+  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
+  return root ? toHandle(root) : window;
 }
 
 }  // namespace quelby::win32

@@ -1,6 +1,6 @@
 // The desktop services on Win32: the top-level window walk, Z-order
-// placement, the foreground window and the keyboard focus, and which
-// windows belong to the shell.
+// placement, the foreground window and the keyboard focus, which windows
+// belong to the shell, and the watch for a new foreground window.
 #pragma once
 
 #include "platform/desktop.h"
@@ -9,6 +9,11 @@ namespace quelby::win32 {
 
 class Win32Desktop : public Desktop {
  public:
+  Win32Desktop() = default;
+  ~Win32Desktop() override;
+  Win32Desktop(const Win32Desktop&) = delete;
+  Win32Desktop& operator=(const Win32Desktop&) = delete;
+
   Handle getWindow(Handle window, unsigned command) override;
   std::int32_t getWindowLongA(Handle window, int index) override;
   int getWindowTextLengthA(Handle window) override;
@@ -22,6 +27,14 @@ class Win32Desktop : public Desktop {
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
+  bool restoreWindow(Handle window) override;
+  Handle focusTopLevel(Handle window) override;
+  // A foreground event hook and a low-level mouse hook.
+  void watchForeground(std::function<void()> look) override;
+
+ private:
+  void* foregroundHook_ = nullptr;  // HWINEVENTHOOK
+  void* pointerHook_ = nullptr;     // HHOOK
 };
 
 }  // namespace quelby::win32

@@ -49,24 +49,23 @@ bool Win32Keyboard::typeCharacter(char32_t character, std::string& error) {
     units[1] = static_cast<wchar_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
     count = 2;
   }
-  // Both halves of a surrogate pair go in one call, so the receiver gets
-  // them together or not at all.
-  std::vector<INPUT> inputs;
-  inputs.reserve(count * 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    inputs.push_back(unicodeInput(units[i], false));
-    inputs.push_back(unicodeInput(units[i], true));
+  // Each unit arrives as a key-down (VK_PACKET), the WM_CHAR that
+  // TranslateMessage makes of it, and a key-up. The halves of a surrogate
+  // pair go one after the other, each proven taken before the next: the
+  // proof counts one key-down per call.
+  bool ok = true;
+  for (std::size_t i = 0; i < count && ok; ++i) {
+    std::vector<INPUT> inputs = {unicodeInput(units[i], false), unicodeInput(units[i], true)};
+    ok = send(inputs, VK_PACKET, error);
   }
   secureWipe(units, sizeof units);
-  // Each unit arrives as a key-down (VK_PACKET), the WM_CHAR that
-  // TranslateMessage makes of it, and a key-up.
-  return send(inputs, count * 3, error);
+  return ok;
 }
 
 bool Win32Keyboard::pressKey(KeyName key, std::string& error) {
   const WORD vk = key == KeyName::Tab ? VK_TAB : VK_RETURN;
   std::vector<INPUT> inputs = {keyInput(vk, false), keyInput(vk, true)};
-  return send(inputs, 3, error);
+  return send(inputs, vk, error);
 }
 
 bool Win32Keyboard::isKeyDown(int virtualKey) {
@@ -74,9 +73,22 @@ bool Win32Keyboard::isKeyDown(int virtualKey) {
   return (::GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::string& error) {
+bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error) {
   if (inputs.empty()) return true;
   HWND target = receiver();
+  DWORD thread = target ? ::GetWindowThreadProcessId(target, nullptr) : 0;
+  // A moment without a foreground window (Wine has them while the
+  // activation moves) keeps the attachment: a new one made at once would
+  // not see the thread's key state.
+  if (thread == 0) thread = attachedTo_;
+  // The proof that the receiving thread took the keys (waitUntilTaken) reads
+  // the key state of its input, which this thread shares while attached to
+  // it. The attachment lasts until the sequence ends (endTyping) or the keys
+  // go to another thread: under Wine, a thread that detached from a thread
+  // after a key and at once attached again for the next one no longer saw
+  // that thread's key state.
+  attachTo(thread);
+  const SHORT before = ::GetKeyState(vk);
   const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   const DWORD sendError = ::GetLastError();
   const std::size_t count = inputs.size();
@@ -85,25 +97,76 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::st
     error = errorText("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
     return false;
   }
-  if (!target) return true;
-  // A thread handles messages sent to it each time it looks for its next
-  // message, before it takes the next queued one. So once it has answered
-  // one more WM_NULL than the keys put into its queue, it has taken every
-  // key out of the queue and finished handling it. WM_NULL does nothing.
-  const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
-  for (std::size_t round = 0; round <= queued; ++round) {
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) {
-      error = "The window receiving the keys did not respond in time.";
+  return attachedTo_ == 0 || waitUntilTaken(target, thread, vk, before, error);
+}
+
+void Win32Keyboard::attachTo(DWORD thread) {
+  if (thread == attachedTo_) return;
+  endTyping();
+  const DWORD self = ::GetCurrentThreadId();
+  if (thread != 0 && thread != self && ::AttachThreadInput(self, thread, TRUE)) attachedTo_ = thread;
+  stateSeen_ = true;
+}
+
+void Win32Keyboard::endTyping() {
+  if (attachedTo_ != 0) ::AttachThreadInput(::GetCurrentThreadId(), attachedTo_, FALSE);
+  attachedTo_ = 0;
+}
+
+bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error) {
+  // A thread's key state (GetKeyState) changes only as the thread takes key
+  // messages out of its input queue: the key-down flips the key's toggle bit
+  // and sets its down bit, the key-up clears the down bit. Replies to sent
+  // messages prove nothing here, since a thread answers them before it takes
+  // its queued keys. Once the toggle bit has flipped and the key is up again,
+  // the thread has taken both; and since the character that TranslateMessage
+  // makes of the key-down is posted, and posted messages come before queued
+  // input, it has handled that character too. What the thread does with the
+  // key, it has done; a window it activated meanwhile is seen by the next look.
+  if (!stateSeen_) return settle(target, error);
+  const ULONGLONG deadline = ::GetTickCount64() + kProofTimeoutMs;
+  for (;;) {
+    const SHORT now = ::GetKeyState(vk);
+    const bool pressed = (now & 1) != (before & 1);
+    if (pressed && (now & 0x8000) == 0) return true;
+    if (target && !::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
+    // Another thread has the activation (a moment without any foreground
+    // window does not count): a key whose press was taken has arrived, its
+    // release aside, and the caller's look at the foreground window decides
+    // about the next one; any other is lost or went there.
+    HWND foreground = ::GetForegroundWindow();
+    if (foreground && ::GetWindowThreadProcessId(foreground, nullptr) != thread) {
+      if (pressed) return true;
+      error = kKeyNotTakenError;
       return false;
     }
+    if (::GetTickCount64() >= deadline) {
+      if (pressed) return true;
+      // The receiver still has the activation, and its key state did not
+      // move: under Wine an attachment sometimes stops showing it after the
+      // first keys. For the rest of the sequence the wait falls back on
+      // the receiver's answers, which prove that it is not hung but not
+      // that it took the keys.
+      stateSeen_ = false;
+      return settle(target, error);
+    }
+    ::Sleep(1);
+  }
+}
+
+bool Win32Keyboard::settle(HWND target, std::string& error) {
+  if (!target) return true;
+  // A thread handles messages sent to it each time it looks for its next
+  // message; a few answered WM_NULLs in a row (WM_NULL does nothing) show
+  // that it is looking, and give it the time to take what is queued.
+  const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
+  for (int round = 0; round < 4; ++round) {
+    const ULONGLONG now = ::GetTickCount64();
     DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(deadline - now), &result)) {
-      const DWORD code = ::GetLastError();
-      if (!::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
-      error = code == ERROR_TIMEOUT || code == 0
-                  ? std::string("The window receiving the keys did not respond in time.")
-                  : errorText("SendMessageTimeoutW", code);
+    if (now >= deadline || !::SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                  static_cast<UINT>(deadline - now), &result)) {
+      if (!::IsWindow(target)) return true;
+      error = kKeyNotTakenError;
       return false;
     }
   }

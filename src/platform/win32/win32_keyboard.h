@@ -1,8 +1,9 @@
 // Keystroke injection on Win32: SendInput with KEYEVENTF_UNICODE for a
-// character (its UTF-16 unit, or a surrogate pair's two units in one call)
+// character (its UTF-16 unit, or a surrogate pair's two units one by one)
 // and the real VK_TAB / VK_RETURN keys; each call returns once the receiving
-// thread has taken the keys out of its queue and handled them. The key state
-// is GetAsyncKeyState's.
+// thread has taken the keys out of its queue (its key state, read while
+// attached to its input with AttachThreadInput, shows the key pressed and
+// released). The key state the guard reads is GetAsyncKeyState's.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,9 @@ namespace quelby::win32 {
 
 class Win32Keyboard : public Keyboard {
  public:
-  // The longest wait for the receiver to handle the keys of one call.
+  // The longest wait for the receiver's key state to show the keys of one
+  // call taken, and for its answers when the key state does not show them.
+  static constexpr DWORD kProofTimeoutMs = 500;
   static constexpr DWORD kSettleTimeoutMs = 2000;
 
   bool typeCharacter(char32_t character, std::string& error) override;
@@ -24,12 +27,24 @@ class Win32Keyboard : public Keyboard {
   bool isKeyDown(int virtualKey) override;
   // SPI_GETKEYBOARDSPEED: 0 (about 2.5 repeats a second) to 31 (about 30).
   double repeatIntervalSeconds() override;
+  void endTyping() override;
 
  private:
-  // Sends `inputs` in one SendInput call (so the user's own typing cannot
-  // come between them), then waits until the receiver has handled the
-  // `queued` messages they cause.
-  bool send(std::vector<INPUT>& inputs, std::size_t queued, std::string& error);
+  // Sends `inputs` (the presses and releases of the virtual key `vk`) in one
+  // SendInput call, so the user's own typing cannot come between them, then
+  // waits until the receiving thread has taken them.
+  bool send(std::vector<INPUT>& inputs, WORD vk, std::string& error);
+  // True once `thread`, the thread of `target`, has taken the press and the
+  // release of `vk`, whose key state was `before` when they were sent.
+  bool waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error);
+  // Waits for `target`'s thread to answer sent messages; false when it
+  // does not in time.
+  bool settle(HWND target, std::string& error);
+  // Attaches this thread's input to `thread`'s (once for a sequence).
+  void attachTo(DWORD thread);
+
+  DWORD attachedTo_ = 0;
+  bool stateSeen_ = true;  // the attachment shows the receiver's key state
 };
 
 }  // namespace quelby::win32

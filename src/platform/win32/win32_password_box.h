@@ -13,7 +13,9 @@ namespace quelby::win32 {
 // `ownerReads` is true, that is while the form's own peer reads the text, and
 // never to another thread or process. Copying and cutting do nothing, for
 // the program too, and the mask cannot be changed or removed. Typing,
-// pasting, selecting and deleting work as in any edit box.
+// pasting, selecting and deleting work as in any edit box. Whenever its
+// text is set and when it is destroyed, the old text and the undo buffer are
+// overwritten first and the undo buffer is emptied.
 void guardPasswordBox(HWND box, const bool& ownerReads);
 
 }  // namespace quelby::win32

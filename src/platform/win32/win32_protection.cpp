@@ -1,7 +1,9 @@
 #include "platform/win32/win32_protection.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <bcrypt.h>
+#include <dpapi.h>
 #include <shlobj.h>
 #include <wincrypt.h>
 
@@ -173,6 +175,64 @@ bool Win32Protection::userDataFolder(std::string& folder, std::string& error) {
   }
   folder = narrow(path) + "\\Quelby";
   return true;
+}
+
+bool Win32Protection::protectMemory(void* bytes, std::size_t size) {
+  return CryptProtectMemory(bytes, static_cast<DWORD>(size), CRYPTPROTECTMEMORY_SAME_PROCESS) != FALSE;
+}
+
+bool Win32Protection::unprotectMemory(void* bytes, std::size_t size) {
+  return CryptUnprotectMemory(bytes, static_cast<DWORD>(size), CRYPTPROTECTMEMORY_SAME_PROCESS) != FALSE;
+}
+
+bool Win32Protection::lockMemory(void* bytes, std::size_t size) { return VirtualLock(bytes, size) != FALSE; }
+
+void Win32Protection::unlockMemory(void* bytes, std::size_t size) { VirtualUnlock(bytes, size); }
+
+bool Win32Protection::refuseMemoryReads(std::string& error) {
+  // An entry that denies everyone the reading and writing of this process's
+  // memory goes before the entries the process's DACL has (SetEntriesInAcl
+  // puts denials first), so another program of the same user can no longer
+  // open the process with PROCESS_VM_READ or PROCESS_VM_WRITE. It does not
+  // stop the user's own programs from changing the DACL back (the owner may
+  // always rewrite it), an administrator holding the debug privilege, the
+  // system's crash dumps or hibernation file, or code running inside this
+  // process.
+  PACL current = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD status = GetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                 &current, nullptr, &descriptor);
+  if (status != ERROR_SUCCESS) {
+    error = errorText("GetSecurityInfo", status);
+    return false;
+  }
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+    error = lastErrorText("AllocateAndInitializeSid");
+    LocalFree(descriptor);
+    return false;
+  }
+  EXPLICIT_ACCESS_W deny{};
+  deny.grfAccessPermissions = PROCESS_VM_READ | PROCESS_VM_WRITE;
+  deny.grfAccessMode = DENY_ACCESS;
+  deny.grfInheritance = NO_INHERITANCE;
+  deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  deny.Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone);
+  PACL changed = nullptr;
+  status = SetEntriesInAclW(1, &deny, current, &changed);
+  if (status == ERROR_SUCCESS) {
+    status = SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                             changed, nullptr);
+    if (status != ERROR_SUCCESS) error = errorText("SetSecurityInfo", status);
+  } else {
+    error = errorText("SetEntriesInAclW", status);
+  }
+  if (changed) LocalFree(changed);
+  FreeSid(everyone);
+  LocalFree(descriptor);
+  return status == ERROR_SUCCESS;
 }
 
 }  // namespace quelby::win32

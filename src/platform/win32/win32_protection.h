@@ -1,6 +1,8 @@
 // Per-user protection and cryptography on Win32: CryptProtectData /
 // CryptUnprotectData (crypt32), AES-256-GCM and random bytes through CNG
-// (bcrypt), and the application-data folder (SHGetFolderPathW).
+// (bcrypt), the application-data folder (SHGetFolderPathW), and for secrets
+// in memory CryptProtectMemory (same process), VirtualLock and the process's
+// DACL.
 #pragma once
 
 #include "platform/protect.h"
@@ -17,6 +19,11 @@ class Win32Protection : public Protection {
   bool openAesGcm(std::string_view key, std::string_view nonce, std::string_view aad, std::string_view sealed,
                   std::string& plain, std::string& error) override;
   bool userDataFolder(std::string& folder, std::string& error) override;
+  bool protectMemory(void* bytes, std::size_t size) override;
+  bool unprotectMemory(void* bytes, std::size_t size) override;
+  bool lockMemory(void* bytes, std::size_t size) override;
+  void unlockMemory(void* bytes, std::size_t size) override;
+  bool refuseMemoryReads(std::string& error) override;
 };
 
 }  // namespace quelby::win32
