@@ -63,6 +63,7 @@ struct NoKeyboard : Keyboard {
     return false;
   }
   bool isKeyDown(int) override { return false; }
+  double repeatIntervalSeconds() override { return 1.0 / 30; }
 };
 struct NoHotkeys : Hotkeys {
   bool registerHotKey(int, unsigned, unsigned, std::function<void()>, std::string&) override { return true; }

@@ -199,4 +199,10 @@ bool LinuxKeyboard::isKeyDown(int virtualKey) {
   return false;
 }
 
+double LinuxKeyboard::repeatIntervalSeconds() {
+  unsigned delay = 0, interval = 0;
+  if (!XkbGetAutoRepeatRate(x11_.display(), XkbUseCoreKbd, &delay, &interval) || interval == 0) return 1.0 / 30;
+  return static_cast<double>(interval) / 1000.0;
+}
+
 }  // namespace quelby

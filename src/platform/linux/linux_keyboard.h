@@ -30,6 +30,8 @@ class LinuxKeyboard : public Keyboard {
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
+  // The server's auto-repeat interval (XKB), 1/30 s when it cannot be read.
+  double repeatIntervalSeconds() override;
 
   // The key and modifiers that give `keysym` now, in the current group with
   // the locks that are on; false when the layout lacks it (or its level needs
