@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/linux/linux_stacking.h"
 #include "platform/linux/linux_x11.h"
 
 namespace quelby {
@@ -132,6 +133,11 @@ void LinuxGdi::displayContextsChanged() {
   else
     XCompositeUnredirectSubwindows(display_, DefaultRootWindow(display_), CompositeRedirectAutomatic);
   redirected_ = any && !trap.failed();
+  // The stack is followed only while a capture can need it.
+  if (redirected_ && !stacking_)
+    stacking_ = std::make_unique<X11Stacking>(display_);
+  else if (!redirected_)
+    stacking_.reset();
 }
 
 bool LinuxGdi::usesSharedMemory() const { return shm_ != nullptr; }
@@ -284,21 +290,15 @@ void LinuxGdi::fillKeptOut(Bitmap& target, int toX, int toY, int left, int top, 
         if (tx >= 0 && ty >= 0 && tx < target.width && ty < target.height)
           target.pixels[static_cast<std::size_t>(ty) * target.width + tx] = 0;
       }
-  Window rootReturn = None, parent = None;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &rootReturn, &parent, &children, &count)) return;
-  // XQueryTree lists the children from the bottom of the stack up.
-  for (unsigned i = 0; i < count; ++i) {
-    const Window child = children[i];
-    if (std::find(keptOut.begin(), keptOut.end(), child) != keptOut.end()) continue;
-    Box box;
-    XWindowAttributes attributes{};
-    if (!outerBox(display_, child, box, attributes)) continue;
+  // The stack as the root's events left it, bottom to top.
+  for (const X11Stacking::Child& child : stacking_->children()) {
+    if (!child.viewable || !child.inputOutput) continue;
+    if (std::find(keptOut.begin(), keptOut.end(), child.window) != keptOut.end()) continue;
+    const Box box{child.x, child.y, child.x + child.width + 2 * child.border, child.y + child.height + 2 * child.border};
     for (const Box& hole : holes) {
       const Box part = box & hole;
       if (part.empty()) continue;
-      const Pixmap pixmap = XCompositeNameWindowPixmap(display_, child);
+      const Pixmap pixmap = XCompositeNameWindowPixmap(display_, child.window);
       XImage* image = XGetImage(display_, pixmap, part.left - box.left, part.top - box.top,
                                 static_cast<unsigned>(part.right - part.left),
                                 static_cast<unsigned>(part.bottom - part.top), AllPlanes, ZPixmap);
@@ -309,7 +309,6 @@ void LinuxGdi::fillKeptOut(Bitmap& target, int toX, int toY, int left, int top, 
       XFreePixmap(display_, pixmap);
     }
   }
-  if (children) XFree(children);
 }
 
 bool LinuxGdi::bitBlt(Handle dst, int x, int y, int width, int height, Handle src, int srcX, int srcY,

@@ -8,7 +8,8 @@
 // window, so while a display context exists every top-level window is
 // redirected (Composite, automatic: the server still shows them as before)
 // and the part of a capture that such a window covers is put together from
-// the other windows' own pixels, bottom to top. Without Composite the
+// the other windows' own pixels, bottom to top, in the stacking order that
+// the root's events keep (X11Stacking), without asking the server each time. Without Composite the
 // capture is the screen as it shows.
 #pragma once
 
@@ -33,6 +34,7 @@ struct Bitmap {
 };
 
 class ShmReader;
+class X11Stacking;
 
 class LinuxGdi : public Gdi {
  public:
@@ -81,6 +83,8 @@ class LinuxGdi : public Gdi {
 
   Display* display_;
   std::unique_ptr<ShmReader> shm_;
+  // The root's children while the windows are redirected.
+  std::unique_ptr<X11Stacking> stacking_;
   bool composite_ = false;
   bool redirected_ = false;
   std::map<Handle, Context> contexts_;

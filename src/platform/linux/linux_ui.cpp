@@ -19,6 +19,10 @@ constexpr const char* kCompactCss =
     "button.image-button { padding: 0px; }\n"
     "entry { padding: 0px 3px; min-height: 0px; }\n"
     "combobox button, combobox entry { padding-top: 0px; padding-bottom: 0px; min-height: 0px; }\n"
+    // A Windows combo box's text starts a pixel or two from its edge and its
+    // arrow button is about as wide as the arrow.
+    "combobox entry { padding-left: 2px; padding-right: 0px; }\n"
+    "combobox button { padding-left: 1px; padding-right: 1px; }\n"
     "checkbutton { padding: 0px; min-height: 0px; }\n"
     "checkbutton check { margin: 0px 4px 0px 0px; }\n"
     "menubar > menuitem { padding: 2px 6px; min-height: 0px; }\n"

@@ -57,11 +57,15 @@ int X11ErrorTrap::onError(::Display*, XErrorEvent* event) {
 bool X11ErrorTrap::failed() { return errorCode() != 0; }
 
 int X11ErrorTrap::errorCode() {
-  if (!synced_) {
-    XSync(display_, False);
-    synced_ = true;
-  }
+  catchUp();
   return errorCode_;
+}
+
+void X11ErrorTrap::catchUp() {
+  // Once the server answered the last request sent (a request with a reply
+  // was the last), every error of the requests before it has come in: the
+  // server handles them in order.
+  if (LastKnownRequestProcessed(display_) + 1 < NextRequest(display_)) XSync(display_, False);
 }
 
 bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out) {

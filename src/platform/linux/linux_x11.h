@@ -91,8 +91,10 @@ class LinuxX11 {
 };
 
 // Catches the X errors of the requests made while it lives, instead of the
-// default handler's exit. Call failed() (it syncs first) to learn whether one
-// of them failed; the error code is in errorCode(). Traps nest.
+// default handler's exit. Call failed() to learn whether one of them failed
+// (it syncs first, unless the server has answered the last request sent
+// already); the error code is in errorCode(). Making and ending a trap
+// syncs. Traps nest.
 class X11ErrorTrap {
  public:
   explicit X11ErrorTrap(::Display* display);
@@ -105,12 +107,13 @@ class X11ErrorTrap {
 
  private:
   static int onError(::Display* display, XErrorEvent* event);
+  // Waits for the server unless it has answered every request sent.
+  void catchUp();
 
   ::Display* display_;
   int (*previousHandler_)(::Display*, XErrorEvent*);
   X11ErrorTrap* previousTrap_;
   int errorCode_ = 0;
-  bool synced_ = false;
 };
 
 // Reads the property `property` of `window`: its type, element format (8,
