@@ -91,7 +91,7 @@ zoom_floor, zoom_tick = zoom.get("zoom_floor_us"), zoom.get("zoom_tick_us")
 zoom_ratio = ratio(zoom_tick, zoom_floor)
 row("Zoom tick", fmt(zoom_tick, "µs"),
     fmt(zoom_floor, "µs") + " (pointer, new 120 x 80 bitmap from the screen, onto the clipboard, read back, "
-    "painted 240 x 160; contexts kept)", zoom_ratio, "< 1.3 x floor", None if zoom_ratio is None else zoom_ratio < 1.3)
+    "painted 240 x 160; contexts kept)", zoom_ratio, "< 1.1 x floor", None if zoom_ratio is None else zoom_ratio < 1.1)
 gdi_before, gdi_after, gdi_again = zoom.get("gdi_before"), zoom.get("gdi_after"), zoom.get("gdi_again")
 row("GDI objects before / after 1000 zoom ticks",
     "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before:.0f} / {gdi_after:.0f}", "", None,

@@ -55,6 +55,7 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon_, smallIcon);
   registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kCanvasClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_OWNDC);
   registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
   // Message boxes write their text in the windows' own font.
   loop_.messageFont = font(FontLayout{});

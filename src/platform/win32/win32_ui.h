@@ -20,6 +20,10 @@ class Win32FormPeer;
 
 inline constexpr wchar_t kContainerClassName[] = L"QuelbyFrame";
 inline constexpr wchar_t kPictureClassName[] = L"QuelbyPicture";
+// A picture area the program paints into while it is shown (the zoom's
+// picture): the class keeps a device context of its own for each window, so
+// painting into it takes no context from the system's shared cache.
+inline constexpr wchar_t kCanvasClassName[] = L"QuelbyCanvas";
 inline constexpr wchar_t kAppWindowClassName[] = L"QuelbyApp";
 // The resource name of the program's icon, the form class's own.
 inline constexpr char kAppIconName[] = "icon.main";
