@@ -38,11 +38,6 @@ int toPixels(int twips, int tpp) {
 
 Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
     : instance_(instance), loop_(loop), screen_(screen) {
-  INITCOMMONCONTROLSEX icc{};
-  icc.dwSize = sizeof icc;
-  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-  InitCommonControlsEx(&icc);
-
   // The program's icon, large and small, as the form class's icons: a form
   // with this icon needs no icons of its own. Shared icons live as long as
   // the program and are never destroyed.
@@ -101,6 +96,15 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
       break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Win32Ui::useCommonControls() {
+  if (commonControls_) return;
+  commonControls_ = true;
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof icc;
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&icc);
 }
 
 std::unique_ptr<FormPeer> Win32Ui::createPeer(Form& form) { return std::make_unique<Win32FormPeer>(*this, form); }

@@ -42,6 +42,10 @@ class Win32Ui : public Ui {
   const Win32Screen& screen() const { return screen_; }
   // The hidden application window: owner of the forms that have no taskbar button.
   HWND appWindow() const { return appWindow_; }
+  // Registers the common controls' classes once, before the first window
+  // of one of them (a tooltip) is made. The system's own controls need no
+  // call: the manifest's window-class redirection loads their DLL.
+  void useCommonControls();
   // The program's icon (shared: never destroyed).
   HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
@@ -82,6 +86,7 @@ class Win32Ui : public Ui {
   std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
   std::map<HWND, bool> dialogForms_;
   PicturePainter picturePainter_;
+  bool commonControls_ = false;
   int cascadeStep_ = 0;
 };
 
