@@ -113,11 +113,18 @@ with open(out / "notes_tick.dat", "w") as dat:
         dat.write(f"{n} {notes[f'notes_tick_us {n}']:.3f} {notes.get(f'notes_walk_us {n}', 0):.3f} "
                   f"{notes.get(f'notes_style_walk_us {n}', 0):.3f}\n")
 
+main_idle = session.get("main_idle_share_pct")
+main_idle_kernel = session.get("main_idle_kernel_share_pct")
+idle_s = session.get("notes_idle_seconds")
+row(f"Processor share, main window alone idle {idle_s or 60:.0f} s (the kernel's account)",
+    fmt(main_idle_kernel, "%", 3), "", None, "< 0.05 %", None if main_idle_kernel is None else main_idle_kernel < 0.05)
+row(f"Processor share, main window alone idle {idle_s or 60:.0f} s (GetProcessTimes: Wine's count, reads high)",
+    fmt(main_idle, "%", 3), required=False)
 idle = session.get("notes_idle_share_pct")
 idle_s = session.get("notes_idle_seconds")
 idle_kernel = session.get("notes_idle_kernel_share_pct")
 row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the kernel's account)", fmt(idle_kernel, "%", 3),
-    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5)
+    "", None, "< 0.1 %", None if idle_kernel is None else idle_kernel < 0.1)
 row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes: Wine's count, reads high)",
     fmt(idle, "%", 3), required=False)
 
