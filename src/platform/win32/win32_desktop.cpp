@@ -53,11 +53,15 @@ Win32Desktop::KnownWindow& Win32Desktop::known(HWND window) {
 
 bool Win32Desktop::isOwnWindow(Handle window) {
   KnownWindow& k = known(toHwnd(window));
-  if (k.process == 0) {
-    DWORD process = 0;
-    if (::GetWindowThreadProcessId(k.window, &process) == 0) return false;
-    k.process = process;
+  if (k.process != 0) {
+    // A window that is gone belongs to no process any more.
+    if (::IsWindow(k.window)) return k.process == ::GetCurrentProcessId();
+    known_ = KnownWindow{};
+    return false;
   }
+  DWORD process = 0;
+  if (::GetWindowThreadProcessId(k.window, &process) == 0) return false;
+  k.process = process;
   return k.process == ::GetCurrentProcessId();
 }
 
