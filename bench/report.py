@@ -70,11 +70,12 @@ tray, floor_tray = start.get("start_tray_ms"), start.get("floor_tray_ms")
 window, floor_window = start.get("start_window_ms"), start.get("floor_window_ms")
 tray_ratio = ratio(tray, floor_tray)
 row("Start to tray icon, warm", fmt(tray, "ms"), fmt(floor_tray, "ms") + " (one window, one control, one tray icon)",
-    tray_ratio, "< 1.2 x floor", None if tray_ratio is None else tray_ratio < 1.2)
+    tray_ratio, "< 1.05 x floor", None if tray_ratio is None else tray_ratio < 1.05)
 row("Start to tray icon, warm, absolute (the floor shows the machine's load)", fmt(tray, "ms"), "", None,
     "< 300 ms", None if tray is None else tray < 300, required=False)
+window_ratio = ratio(window, floor_window)
 row("Start to main window, warm", fmt(window, "ms"), fmt(floor_window, "ms") + " (the same program, its window)",
-    ratio(window, floor_window))
+    window_ratio, "< 1.1 x floor", None if window_ratio is None else window_ratio < 1.1)
 row("Start and end of an empty program (what starting any program costs)", fmt(start.get("empty_start_ms"), "ms"))
 
 # --- memory ----------------------------------------------------------------------------
@@ -159,8 +160,11 @@ for key, label, unit, primary in [
          "Processor time per keystroke sequence, {n} keys (GetProcessTimes: Wine's count, reads high)", "ms", False),
         ("char_system_us", "Processor time per character (GetProcessTimes: Wine's count, reads high)", "µs", False)]:
     value, floor_value = keys.get(key), keys.get("floor_" + key)
+    rate = ratio(value, floor_value)
+    limit = {"sequence_kernel_ms": 1.3, "char_kernel_us": 1.1}.get(key)
     row(label.format(n=f"{standard_keys:.0f}" if standard_keys else "?"), fmt(value, unit),
-        fmt(floor_value, unit) + floor_note, ratio(value, floor_value), required=primary)
+        fmt(floor_value, unit) + floor_note, rate, f"< {limit} x floor" if limit else "",
+        None if limit is None or rate is None else rate < limit, required=primary)
 
 # --- store ------------------------------------------------------------------------------
 store = {}
