@@ -20,6 +20,14 @@
 #   zoom_bench           the zoom tick against its floor, GDI objects
 #   notes_bench          the notes tick against the bare window walk
 #   quelby_bench_store   load and save of a full list table (host)
+#   quelby_linux_typing_bench the Linux typist per character and per sequence
+#                        against one XTest key at a time (bench/linux_typing.sh,
+#                        a private Xvfb with openbox)
+#   linux start and zoom  the Linux program's start to its tray icon and its
+#                        memory after start against the start floor, and the
+#                        zoom tick against a capture-and-paint loop
+#                        (bench/linux_start.sh, Xvfb, openbox, the tests'
+#                        StatusNotifierWatcher)
 #
 # Writes build/bench/results.md (the table), build/bench/notes_tick.png (the
 # notes tick against the number of windows) and each program's own output
@@ -100,10 +108,20 @@ if ! build/bench-host/bench/quelby_bench_store --benchmark_repetitions=9 --bench
   failed+=(store)
 fi
 wine_stop
+measure linux-typing 200 bash bench/linux_typing.sh 9
+measure linux-start 200 bash bench/linux_start.sh 9
 
 echo
 status=0
 python3 bench/report.py "$out" || status=1
+if [[ -s "$raw/linux-typing.txt" ]]; then
+  { echo; echo "## Linux typing (XTest, 40 characters a sequence, median of 9)"; echo
+    echo "| What | Time | Processor |"; echo "|---|---|---|"; grep '^|' "$raw/linux-typing.txt"; } >>"$out/results.md"
+fi
+if [[ -s "$raw/linux-start.txt" ]]; then
+  { echo; echo "## Linux start, memory and zoom tick (Xvfb, openbox, median of 9 starts; ratio to the floor)"; echo
+    echo "| What | Measured | Ratio to the floor |"; echo "|---|---|---|"; grep '^|' "$raw/linux-start.txt"; } >>"$out/results.md"
+fi
 
 if [[ -s "$out/notes_tick.dat" ]] && command -v gnuplot >/dev/null 2>&1; then
   gnuplot <<EOF || status=1

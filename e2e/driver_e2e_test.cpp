@@ -1,13 +1,21 @@
 // The driver's own checks, in the test process: the target window records
 // typed keys, the layouts give the IDs the Win32 layer assigns, waits time
-// out with a clear message, files and the clipboard round-trip.
+// out with a clear message, files and the clipboard round-trip, a held
+// clipboard is traced to its holder, and running Unix programs leaves this
+// process's handles alone.
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <thread>
+#include <vector>
 
 #include "driver/config.h"
 #include "driver/files.h"
 #include "driver/form_map.h"
 #include "driver/system_state.h"
 #include "driver/target_window.h"
+#include "driver/unix_tools.h"
 #include "driver/wait.h"
 #include "driver/window_finder.h"
 
@@ -91,6 +99,66 @@ TEST(DriverE2E, FilesAndClipboardRoundTrip) {
   EXPECT_NE(before, clipboardSequence());
   EXPECT_EQ("Quelby \xE2\x82\xAC", clipboardText().value_or(""));
   EXPECT_FALSE(clipboardBitmapSize().has_value());
+}
+
+TEST(DriverE2E, AHeldClipboardIsTracedToItsWindowThreadAndProcess) {
+  // Another thread holds the clipboard open with a window of its own, as
+  // another program would.
+  HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr), release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD holderThread = 0;
+  std::thread holder([&] {
+    HWND window = ::CreateWindowW(L"STATIC", L"clipboard holder", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    holderThread = ::GetCurrentThreadId();
+    if (window && ::OpenClipboard(window)) {
+      ::SetEvent(opened);
+      ::WaitForSingleObject(release, 10000);
+      ::CloseClipboard();
+    } else {
+      ::SetEvent(opened);
+    }
+    if (window) ::DestroyWindow(window);
+  });
+  ::WaitForSingleObject(opened, 10000);
+  const std::string held = clipboardHolder();
+  ::SetEvent(release);
+  holder.join();
+  ::CloseHandle(opened);
+  ::CloseHandle(release);
+  EXPECT_NE(held.find("open by window 0x"), std::string::npos) << held;
+  EXPECT_NE(held.find("(class \"Static\", title \"clipboard holder\") of thread " + std::to_string(holderThread) + ", process " +
+                      std::to_string(::GetCurrentProcessId()) + " (this one)"),
+            std::string::npos)
+      << held;
+  EXPECT_NE(held.find("quelby_e2e.exe)"), std::string::npos) << held;
+  EXPECT_NE(clipboardHolder().find("; open by no window"), std::string::npos) << "released: " << clipboardHolder();
+}
+
+// Whether `object` (a window station or desktop) still answers.
+bool userObjectAnswers(HANDLE object) {
+  wchar_t name[64] = {};
+  return ::GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, nullptr) != 0;
+}
+
+TEST(DriverE2E, RunningUnixProgramsLeavesThisProcesssHandlesAlone) {
+  if (!unixToolsAvailable()) GTEST_SKIP() << "Unix programs run only under Wine";
+  // The window station (the clipboard's way in), the desktop, and a few
+  // handles opened here, at the lowest free values.
+  HWINSTA station = ::GetProcessWindowStation();
+  HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+  ASSERT_TRUE(userObjectAnswers(station));
+  ASSERT_TRUE(userObjectAnswers(desktop));
+  std::vector<HANDLE> events;
+  for (int i = 0; i < 8; ++i) events.push_back(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(runUnix({"true"}), 0);
+  EXPECT_EQ(runUnix({"sh", "-c", "exit 3"}), 3);
+  EXPECT_TRUE(userObjectAnswers(station)) << "the window station handle was closed";
+  EXPECT_TRUE(userObjectAnswers(desktop)) << "the desktop handle was closed";
+  for (HANDLE event : events) {
+    EXPECT_EQ(::WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "event handle " << event << " was closed";
+    ::CloseHandle(event);
+  }
+  setClipboardText("after Unix programs");
+  EXPECT_EQ("after Unix programs", clipboardText().value_or(""));
 }
 
 TEST(DriverE2E, CountsOwnGdiObjects) {

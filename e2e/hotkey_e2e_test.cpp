@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "driver/key_watch.h"
 #include "driver/quelby_app.h"
@@ -101,17 +102,21 @@ class HotkeyE2E : public QuelbyTest {
   void writeEntries(const std::vector<PlainEntry>& entries) {
     writeFile(scratch().file("palist.dat"), listFile(entries));
   }
-  // The user presses Ctrl+Shift+F11 with the mail window active.
-  void pressHotkey() {
+  // The user presses Ctrl+Shift+F11 with the mail window (or `window`) active.
+  void pressHotkey(HWND window = nullptr) {
+    if (!window) window = mail().window();
     // Under Wine a focus event of an earlier activation can arrive a few
     // milliseconds late and hand the foreground to the desktop window: the
-    // mail window must have kept it for a moment before the key goes down.
+    // window must have kept it for a moment before the key goes down.
     waitFor(
-        "the mail window to keep the activation",
+        "the user's window to keep the activation",
         [&] {
-          mail().activate();
+          if (window == mail().window())
+            mail().activate();
+          else
+            ::SetForegroundWindow(window);
           pause(0.25);
-          return ::GetForegroundWindow() == mail().window();
+          return ::GetForegroundWindow() == window && keyboardFocusOf(window) != nullptr;
         },
         5.0);
     mail().clear();
@@ -121,7 +126,7 @@ class HotkeyE2E : public QuelbyTest {
     const SeenKey* f11 = lastTyped(watch_, VK_F11);
     if (!f11) fail("the F11 of the hotkey never reached the system");
     pressedAt_ = f11->time;
-    if (f11->foreground != mail().window())
+    if (f11->foreground != window)
       fail("the hotkey was pressed with " + describeWindow(f11->foreground) + " active");
   }
   // No key the program sent went anywhere but the mail window.
@@ -197,7 +202,8 @@ TEST_F(HotkeyE2E, TheArrowKeysAndAHeldEnterChooseWithoutAnExtraEnter) {
   waitMenu();
   pause(0.3);
   // Down to the first item, Down to the second; Enter held for a second,
-  // long enough to repeat.
+  // long enough to repeat through Xvfb's default auto-repeat (on, after
+  // 660 ms, 25 a second).
   xKeys({"Down", "Down"});
   runUnix({"xdotool", "keydown", "Return", "sleep", "1", "keyup", "Return"});
   waitForEnter(mail(), app().pid());
@@ -245,6 +251,116 @@ TEST_F(HotkeyE2E, NoMatchSaysSoAndNoWindowReceivesAKey) {
   EXPECT_EQ(0u, keyDowns(mail(), VK_RETURN));
   EXPECT_EQ(0u, keyDowns(mail(), VK_TAB));
   EXPECT_EQ(0u, injectedPresses(watch_));
+}
+
+TEST_F(HotkeyE2E, TheFirstMenuAfterStartTakesTheArrowKeysAtOnce) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}, {9, "inbox", "bob", "B-pass"}});
+  pressHotkey();
+  waitMenu();
+  const double opened = now();
+  xKeys({"Down", "Down", "Return"});
+  const bool typed = becomesTrue([&] { return hasKeyDown(mail(), VK_RETURN); }, 6.0);
+  std::printf("[ first menu ] Down, Down, Return %s; the mail window received %s; the keys went to: %s\n",
+              typed ? "chose" : "did not choose", visible(mail().typed()).c_str(), watch_.everyWindow(opened).c_str());
+  ASSERT_TRUE(typed);
+  pause(0.3);
+  EXPECT_EQ("bob\tB-pass\r", mail().typed());
+  EXPECT_EQ(1u, keyDowns(mail(), VK_RETURN));
+  EXPECT_EQ("", other().typed());
+  expectNoKeysElsewhere();
+}
+
+// Wine's Notepad, started for a test as the user's window.
+class Notepad {
+ public:
+  static std::string systemProgram(const std::string& name) {
+    char dir[MAX_PATH] = {};
+    if (!::GetSystemDirectoryA(dir, MAX_PATH)) fail(lastError("GetSystemDirectory"));
+    return std::string(dir) + "\\" + name;
+  }
+  explicit Notepad(const std::string& dir) : process_(systemProgram("notepad.exe"), dir) {
+    window_ = waitFor("Notepad's window", [&] { return findTopWindowOfClass("Notepad", process_.pid()); });
+    edit_ = ::FindWindowExW(window_, nullptr, L"Edit", nullptr);
+    if (!edit_) fail("Notepad has no edit control");
+  }
+  HWND window() const { return window_; }
+  std::string text() const { return windowText(edit_); }
+
+ private:
+  AppProcess process_;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+struct MessageAnswer {
+  const char* name;
+  bool inNotepad;   // the user's window is Notepad, else the mail window
+  const char* key;  // xdotool's name of the key that answers the message
+};
+
+TEST_F(HotkeyE2E, TheNoMatchMessageTakesTheKeysAndGivesTheActivationBack) {
+  writeEntries({{1, "Bank", "carol", "C-pass"}, {2, "Shop", "dave", "D-pass"}});
+  Notepad notepad(scratch().path());
+  const MessageAnswer answers[] = {
+      {"the mail window, Return", false, "Return"},
+      {"Notepad, Return", true, "Return"},
+      {"Notepad, Space", true, "space"},
+  };
+  for (const MessageAnswer& a : answers) {
+    SCOPED_TRACE(a.name);
+    const HWND user = a.inNotepad ? notepad.window() : mail().window();
+    pressHotkey(user);
+    MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+    EXPECT_EQ(HotkeyTyper::noMatchMessage(windowText(user)), box.text);
+    const bool active = becomesTrue([&] { return ::GetForegroundWindow() == box.window; }, 2.0);
+    const double opened = now();
+    xKeys({a.key});
+    const bool answered = becomesTrue([&] { return !::IsWindow(box.window) || !isVisible(box.window); }, 3.0);
+    if (!answered) box.press(IDOK);
+    const bool back = becomesTrue([&] { return ::GetForegroundWindow() == user; }, 3.0);
+    pause(0.5);
+    std::printf("[ no match   ] %-24s box active %-3s answered %-3s user's window active again %-3s; the keys went "
+                "to: %s\n",
+                a.name, active ? "yes" : "no", answered ? "yes" : "no", back ? "yes" : "no",
+                watch_.everyWindow(opened).c_str());
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(back) << describeWindow(::GetForegroundWindow());
+    // Neither the key nor its release reached the user's window.
+    EXPECT_FALSE(watch_.anyKeyReached(user, opened));
+    EXPECT_EQ("", a.inNotepad ? notepad.text() : mail().typed());
+    EXPECT_EQ(0u, injectedPresses(watch_));
+  }
+}
+
+// The user turns to another program's window in a pause of the sequence:
+// the message that the typing stopped takes the keys although that window
+// is active, Return answers it, and the activation goes back to that window
+// without the Return or its release.
+TEST_F(HotkeyE2E, TheStopMessageTakesTheKeysWhileAnotherProgramIsActive) {
+  writeEntries({{2, "Mail", "alice", "A-pass"}});
+  pressHotkey();
+  waitFor("the log-in name and Tab", [&] { return hasKeyDown(mail(), VK_TAB); }, 5.0);
+  other().activate();
+  MsgBox box = waitMessageBox(app().pid(), "Quelby", 5.0);
+  EXPECT_EQ(kActiveWindowChangedMessage, box.text);
+  const bool active = becomesTrue([&] { return ::GetForegroundWindow() == box.window; }, 2.0);
+  const double opened = now();
+  xKeys({"Return"});
+  const bool answered = becomesTrue([&] { return !::IsWindow(box.window) || !isVisible(box.window); }, 3.0);
+  if (!answered) box.press(IDOK);
+  const bool back = becomesTrue([&] { return ::GetForegroundWindow() == other().window(); }, 3.0);
+  pause(1.5);  // the rest of the sequence's time: nothing more comes
+  std::printf("[ stopped    ] box active %-3s answered %-3s the other window active again %-3s; the keys went to: %s\n",
+              active ? "yes" : "no", answered ? "yes" : "no", back ? "yes" : "no", watch_.everyWindow(opened).c_str());
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(back) << describeWindow(::GetForegroundWindow());
+  EXPECT_FALSE(watch_.anyKeyReached(other().window(), opened));
+  EXPECT_FALSE(watch_.anyKeyReached(mail().window(), opened));
+  EXPECT_EQ("alice\t", mail().typed());
+  EXPECT_EQ("", other().typed());
+  expectNoKeysElsewhere();
 }
 
 // Another program holds Ctrl+Shift+F11 before Quelby starts.

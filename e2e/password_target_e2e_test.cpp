@@ -3,7 +3,8 @@
 // other window ("Wine System Tray" included); a low-level keyboard hook in
 // this process sees where every key goes. When the foreground moves in the
 // middle of a text, nothing more is typed; an entry pressed with a held
-// Enter (or with Space) types its sequence and no extra key.
+// Enter (or with Space) types its sequence and no extra key; a restored
+// password window takes Tab and Space at once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,8 +218,11 @@ struct KeyPress {
 };
 
 TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtraKey) {
+  // A key held for a second repeats through Xvfb's default auto-repeat (on,
+  // after 660 ms, 25 a second); the tests set no repeat of their own.
   const KeyPress presses[] = {
       {"Enter held for a second", {"keydown", "Return", "sleep", "1", "keyup", "Return"}, true},
+      {"Space held for a second", {"keydown", "space", "sleep", "1", "keyup", "space"}, true},
       {"Space", {"key", "space"}, false},
   };
   for (const KeyPress& p : presses) {
@@ -264,8 +268,69 @@ TEST_F(PasswordTargetE2E, AnEntryPressedFromTheKeyboardTypesItsSequenceAndNoExtr
     EXPECT_EQ(0, usersKeysInTarget);
     EXPECT_FALSE(findMessageBox(app().pid()).window);
     std::printf("[ key press  ] %-24s user's window: %s, Enter key-downs there %d; the user's key went down %d "
-                "times, %d of them in the user's window\n",
-                p.name, visible(target().typed()).c_str(), enters, usersKeys, usersKeysInTarget);
+                "times, %d of them in the user's window; every window: %s\n",
+                p.name, visible(target().typed()).c_str(), enters, usersKeys, usersKeysInTarget,
+                watch().everyWindow().c_str());
+  }
+}
+
+struct Restore {
+  const char* name;
+  std::function<void(const FormMap& pass)> restore;
+};
+
+TEST_F(PasswordTargetE2E, ARestoredWindowTakesTabAndSpaceAtOnce) {
+  const Restore ways[] = {
+      {"a restore command", [](const FormMap& pass) { ::PostMessageW(pass.window(), WM_SYSCOMMAND, SC_RESTORE, 0); }},
+      {"a restore from another program",
+       [](const FormMap& pass) {
+         ::ShowWindow(pass.window(), SW_RESTORE);
+         ::SetForegroundWindow(pass.window());
+       }},
+      {"a double-click on its caption",
+       [](const FormMap& pass) {
+         const RECT r = windowRect(pass.window());
+         xMouseClick(r.left + 40, (r.top + r.bottom) / 2, 1, 2);
+       }},
+  };
+  for (const Restore& way : ways) {
+    SCOPED_TRACE(way.name);
+    // An entry typed with a click: the password window minimizes.
+    workInTarget();
+    bringUp(pass());
+    clickEntry(pass(), 0);
+    waitForTyped(target(), app().pid(), expectedSequence());
+    waitFor("the password window minimized", [&] { return isMinimized(pass().window()); });
+    workInTarget();
+    way.restore(pass());
+    waitFor("the restored password window in front", [&] {
+      return ::GetForegroundWindow() == pass().window() && !isMinimized(pass().window());
+    }, 5.0);
+    pause(0.3);
+    const HWND entry = pass().control("cmdNavi", 0);
+    const HWND restored = keyboardFocusOf(pass().window());
+    xKeys({"Tab"});
+    pause(0.2);
+    const HWND next = keyboardFocusOf(pass().window());
+    xKeys({"shift+Tab"});
+    pause(0.2);
+    const HWND back = keyboardFocusOf(pass().window());
+    const double pressed = now();
+    xKeys({"space"});
+    const bool typed = becomesTrue([&] { return target().typed().size() >= expectedSequence().size(); }, 6.0);
+    pause(0.3);
+    std::printf("[ restored   ] %-30s focus %s, after Tab %s, after Shift+Tab %s; Space typed %s; every window: "
+                "%s\n",
+                way.name, restored == entry ? "on the entry" : describeWindow(restored).c_str(),
+                describeWindow(next).c_str(), back == entry ? "the entry" : describeWindow(back).c_str(),
+                visible(target().typed()).c_str(), watch().everyWindow(pressed).c_str());
+    EXPECT_EQ(entry, restored) << describeWindow(restored);
+    EXPECT_TRUE(next && next != entry && ::IsChild(pass().window(), next)) << describeWindow(next);
+    EXPECT_EQ(entry, back) << describeWindow(back);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(expectedSequence(), target().typed());
+    EXPECT_EQ(expectedSequence(), watch().receivedBy(target().window()));
+    answerLeftBoxes(app().pid());
   }
 }
 

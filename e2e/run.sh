@@ -57,50 +57,29 @@ start=$SECONDS
 # hang of Wine as a whole.
 # Its output goes to the log file, not through a pipe: Wine's own processes
 # (wineserver, services) inherit it and outlive the test program, so a pipe
-# would stay open after it ended. tail shows the log live.
-# One run of the test program with the given gtest options; adds its counts
-# to $passed and $failed.
-passed=0
-failed=0
-run_tests() {
-  local part_log="$1" status part_passed part_failed
-  shift
-  timeout --kill-after=10s 10m "$WINE" "$test_exe" --gtest_color=no "$@" >"$part_log" 2>&1 </dev/null &
-  test_pid=$!
-  tail -n +1 -f --pid="$test_pid" "$part_log"
-  wait "$test_pid"
-  status=$?
-  # "[  PASSED  ] 7 tests." and "[  FAILED  ] 2 tests, listed below:"
-  part_passed="$(sed -n -E 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$part_log" | tail -n 1)"
-  part_failed="$(sed -n -E 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$part_log" | tail -n 1)"
-  part_passed="${part_passed:-0}"
-  part_failed="${part_failed:-0}"
-  if ! grep -q -E '^\[==========\] [0-9]+ tests? from .* ran\.' "$part_log"; then
-    # The program ended before its summary (a crash, a hang): one failure more.
-    echo "e2e: the test program ended without its summary (exit status $status)" >&2
-    part_failed=$((part_failed + 1))
-  fi
-  if ((status != 0 && part_failed == 0)); then
-    part_failed=1
-  fi
-  passed=$((passed + part_passed))
-  failed=$((failed + part_failed))
-}
+# would stay open after it ended. tail shows the log live; the log is
+# emptied first, or tail could show the previous run's log before the test
+# program's own redirection empties it.
+: >"$log"
+timeout --kill-after=10s 10m "$WINE" "$test_exe" --gtest_color=no "$@" >"$log" 2>&1 </dev/null &
+test_pid=$!
+tail -n +1 -f --pid="$test_pid" "$log"
+wait "$test_pid"
+status=$?
 
-# The password box's probes run last, in a test program of their own: in some
-# runs the clipboard stayed held by another process after them (not yet
-# explained), and every later test that opens the clipboard failed. The other
-# clipboard tests run first, also on their own.
-clipboard_tests='FormsPlatform.PasswordBox*:DriverE2E.FilesAndClipboardRoundTrip'
-probe_tests='PasswordBoxE2E.*'
-if (($# > 0)); then
-  run_tests "$log" "$@"
-else
-  run_tests "$out/e2e-clipboard.log" --gtest_filter="$clipboard_tests"
-  run_tests "$log" --gtest_filter="-$clipboard_tests:$probe_tests"
-  run_tests "$out/e2e-probes.log" --gtest_filter="$probe_tests"
+# "[  PASSED  ] 7 tests." and "[  FAILED  ] 2 tests, listed below:"
+passed="$(sed -n -E 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$log" | tail -n 1)"
+failed="$(sed -n -E 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$log" | tail -n 1)"
+passed="${passed:-0}"
+failed="${failed:-0}"
+if ! grep -q -E '^\[==========\] [0-9]+ tests? from .* ran\.' "$log"; then
+  # The program ended before its summary (a crash, a hang): one failure more.
+  echo "e2e: the test program ended without its summary (exit status $status)" >&2
+  failed=$((failed + 1))
 fi
-
+if ((status != 0 && failed == 0)); then
+  failed=1
+fi
 echo "e2e: $((SECONDS - start)) s; screenshots in $out/screens"
 echo "$passed passed, $failed failed"
 ((failed == 0))

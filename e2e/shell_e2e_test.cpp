@@ -2,11 +2,15 @@
 // folder shows its tray icon and main window; minimizing hides it, the tray
 // icon brings it back, the pop-up's Show and Exit work, Exit and the close
 // button remove the icon and end the process, and launcher button 0 shows its
-// hint before the zoom window.
+// hint before the zoom window. The pop-up and the hint take the real keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "driver/config.h"
+#include "driver/key_watch.h"
 #include "driver/quelby_app.h"
+#include "driver/target_window.h"
 #include "driver/tray.h"
 #include "driver/unix_tools.h"
 #include "shell/main_window.h"
@@ -161,6 +165,73 @@ TEST_F(ShellE2E, LauncherZoomShowsTheHintFirstAndTheZoomWindowOnlyAfterOk) {
   EXPECT_TRUE(isVisible(zoom.window()));
   waitMainShown(false);
   EXPECT_NE(nullptr, visibleTrayWindow());
+}
+
+struct TrayMenuKeys {
+  const char* name;
+  std::vector<std::string> keys;  // xdotool key names
+  bool shows;                     // the keys choose Show
+};
+
+TEST_F(ShellE2E, TheTrayMenuTakesTheKeysWhicheverWindowWasActive) {
+  requireRealInput();
+  waitTrayShown(true);
+  const TrayMenuKeys cases[] = {
+      {"Down, Return", {"Down", "Return"}, true},
+      {"Esc", {"Escape"}, false},
+  };
+  TargetWindow user("User's Window", 300, 200);
+  KeyWatch watch;
+  for (const TrayMenuKeys& c : cases) {
+    SCOPED_TRACE(c.name);
+    main().click("cmdTool", 4);  // "Stores to taskicon"
+    waitMainShown(false);
+    user.activate();
+    user.clear();
+    pause(0.3);
+    trayRightClick();
+    waitPopupMenu(app().pid());
+    pause(0.2);
+    const double opened = now();
+    xKeys(c.keys);
+    const bool closed = becomesTrue([&] { return openPopupMenu(app().pid()) == nullptr; }, 3.0);
+    const bool shown = c.shows && becomesTrue([&] { return isVisible(mainWindow()); }, 3.0);
+    pause(0.5);
+    HWND after = ::GetForegroundWindow();
+    std::printf("[ tray menu  ] %-13s closed %-3s Show chosen %-3s then active: %s; the keys went to: %s\n", c.name,
+                closed ? "yes" : "no", shown ? "yes" : "no", describeWindow(after).c_str(),
+                watch.everyWindow(opened).c_str());
+    if (!closed) xMouseClick(640, 780);  // a click elsewhere closes it
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(c.shows, isVisible(mainWindow()));
+    if (c.shows) {
+      EXPECT_EQ(mainWindow(), after) << describeWindow(after);
+    }
+    // The activation is with a window the user sees, never a hidden one of the program.
+    EXPECT_TRUE(isVisible(after)) << describeWindow(after);
+    EXPECT_FALSE(watch.anyKeyReached(user.window(), opened));
+    EXPECT_EQ("", user.typed());
+    if (c.shows) main().click("cmdTool", 4);
+  }
+}
+
+TEST_F(ShellE2E, TheZoomHintAnsweredWithReturnOpensTheZoomWindow) {
+  requireRealInput();
+  waitTrayShown(true);
+  KeyWatch watch;
+  main().click("cmdTool", 0);
+  const MsgBox box = waitMessageBox(app().pid(), "Quelby");
+  const bool active = becomesTrue([&] { return ::GetForegroundWindow() == box.window; }, 2.0);
+  const double opened = now();
+  xKeys({"Return"});
+  const bool answered = becomesTrue([&] { return !::IsWindow(box.window); }, 3.0);
+  std::printf("[ zoom hint  ] the box active %s, answered by Return %s; the keys went to: %s\n", active ? "yes" : "no",
+              answered ? "yes" : "no", watch.everyWindow(opened).c_str());
+  if (!answered) box.press(IDOK);
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(answered);
+  const FormMap zoom = waitForm("SpotZoom");
+  EXPECT_TRUE(isVisible(zoom.window()));
 }
 
 }  // namespace

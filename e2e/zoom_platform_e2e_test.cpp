@@ -195,16 +195,28 @@ TEST_F(ZoomPlatform, AClipboardHeldByAnotherThreadKeepsItsContentsAndNothingLeak
     heldOpen = OpenClipboard(patternWindow);
     SetEvent(opened);
     WaitForSingleObject(release, 10000);
-    CloseClipboard();
+    if (heldOpen) CloseClipboard();
   });
+  // Lets the other thread go and waits for it on every path: a failed
+  // assertion returns from here, and a thread left running would end the
+  // whole test program.
+  struct Holding {
+    std::thread& thread;
+    HANDLE opened, release;
+    void end() {
+      if (!thread.joinable()) return;
+      SetEvent(release);
+      thread.join();
+      CloseHandle(opened);
+      CloseHandle(release);
+    }
+    ~Holding() { end(); }
+  } holding{other, opened, release};
   WaitForSingleObject(opened, 10000);
   ASSERT_TRUE(heldOpen);
   EXPECT_FALSE(clipboard.openClipboard(owner()));
   captureToClipboard(600, 400, 720, 480);
-  SetEvent(release);
-  other.join();
-  CloseHandle(opened);
-  CloseHandle(release);
+  holding.end();
   EXPECT_EQ(countOwnGdiObjects(), before);
   int w = 0, h = 0;
   const auto pixels = clipboardBitmap(w, h);

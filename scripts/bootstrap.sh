@@ -7,7 +7,9 @@
 set -euo pipefail
 
 # Host build and tests, the Windows cross build, Wine with a virtual display,
-# screenshots, the benchmark chart, the installer and the fuzz build.
+# screenshots, the benchmark chart, the installer and the fuzz build; the
+# native Linux program (GTK 3, X11, libsecret), its .deb, and a window manager
+# and a session bus for its tests on the virtual display.
 PACKAGES=(
   cmake ninja-build g++
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +20,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libssl-dev
   python3
+  pkg-config libgtk-3-dev libx11-dev libxtst-dev libsecret-1-dev dpkg-dev
+  desktop-file-utils openbox dbus gnome-keyring
+  # The Linux end-to-end suite's desktop: input, clipboard, XEmbed tray, a
+  # session bus for its own watcher, the Python GTK bindings of its watcher
+  # and windows, xprop and xwininfo; the capture's MIT-SHM and Composite.
+  xclip trayer dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 x11-utils xauth libxext-dev libxcomposite-dev
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.

@@ -11,6 +11,10 @@
 # folder, so it runs from a per-user data folder: %LOCALAPPDATA%\Quelby on
 # Windows, ${XDG_DATA_HOME:-~/.local/share}/quelby on Linux. QUELBY_DATA_DIR
 # chooses another one; QUELBY_SCREENSHOT the screenshot's path.
+#
+# On Linux it also builds the native program (build/linux/quelby);
+# QUELBY_NATIVE=1 runs that one on your X11 display (under Wayland through
+# XWayland) instead of the exe under Wine.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,6 +54,21 @@ esac
 data="${data:-${XDG_DATA_HOME:-$HOME/.local/share}/quelby}"
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
+
+if ! cmake --preset linux >build/linux-configure.log 2>&1; then
+  cat build/linux-configure.log >&2
+  echo "run: configuring the Linux build failed" >&2
+  exit 1
+fi
+cmake --build --preset linux -j "$jobs" --target quelby
+if [[ "${QUELBY_NATIVE:-}" == 1 ]]; then
+  if [[ -z "${DISPLAY:-}" ]] || ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "run: the native program needs an X11 display (DISPLAY); bash scripts/test.sh tests it on a virtual one." >&2
+    exit 1
+  fi
+  echo "Quelby (native) runs on display $DISPLAY and keeps its lists in $data."
+  QUELBY_DATA_DIR="$data" exec "$root/build/linux/quelby"
+fi
 
 # shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh" --no-start

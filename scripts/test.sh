@@ -8,7 +8,10 @@
 #   3. the bounded fuzz run, tests/fuzz/run.sh, when there is one;
 #   4. the end-to-end tests, e2e/run.sh, under Wine on a private virtual
 #      display (scripts/wine-env.sh), when there are any;
-#   5. the installer's silent install and uninstall under Wine.
+#   5. the installer's silent install and uninstall under Wine;
+#   6. the native Linux program (cmake --preset linux), its service tests
+#      (ctest in build/linux), its .deb, and the Linux end-to-end tests,
+#      e2e-linux/run.sh, when there are any.
 #
 # e2e/run.sh runs with WINE, WINESERVER, DISPLAY, WINEPREFIX, WINEDEBUG and
 # WINEDLLOVERRIDES from wine-env.sh, plus QUELBY_ROOT (the source tree),
@@ -51,6 +54,29 @@ section() {
   echo "== $* =="
 }
 
+# Runs ctest in build folder $1 into log $2 and adds its counts; $3 names it.
+run_ctest() {
+  local dir="$1" log="$2" label="$3" summary total bad ctest_status
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
+  ctest_status=${PIPESTATUS[0]}
+  # "100% tests passed, 0 tests failed out of 22"
+  summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+  if [[ -n "$summary" ]]; then
+    total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")"
+    bad="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")"
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    ((bad == 0)) || note_failure "$label ($bad failed)"
+  elif grep -q 'No tests were found' "$log"; then
+    note_failure "$label (none found)"
+    failed=$((failed + 1))
+  fi
+  if ((ctest_status != 0)) && [[ -z "$summary" ]]; then
+    note_failure "$label: ctest (exit status $ctest_status)"
+    failed=$((failed + 1))
+  fi
+}
+
 section "Packages"
 if ! bash scripts/bootstrap.sh; then
   echo "test: the packages could not be installed; nothing can be built." >&2
@@ -75,24 +101,7 @@ fi
 
 if ((host_built)); then
   section "Host tests"
-  ctest --test-dir build/host --output-on-failure -j"$jobs" 2>&1 | tee "$logs/ctest.log"
-  ctest_status=${PIPESTATUS[0]}
-  # "100% tests passed, 0 tests failed out of 22"
-  summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/ctest.log" | tail -n 1 || true)"
-  if [[ -n "$summary" ]]; then
-    total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")"
-    bad="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")"
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
-    ((bad == 0)) || note_failure "host tests ($bad failed)"
-  elif grep -q 'No tests were found' "$logs/ctest.log"; then
-    note_failure "host tests (none found)"
-    failed=$((failed + 1))
-  fi
-  if ((ctest_status != 0)) && [[ -z "$summary" ]]; then
-    note_failure "ctest (exit status $ctest_status)"
-    failed=$((failed + 1))
-  fi
+  run_ctest build/host "$logs/ctest.log" "host tests"
 else
   failed=$((failed + 1))
 fi
@@ -197,6 +206,59 @@ if ((win_built)); then
 else
   echo "Skipped: quelby.exe was not built."
   note_failure "installer test (not run)"
+  failed=$((failed + 1))
+fi
+
+# --- 6. The native Linux program -------------------------------------------------
+section "Linux build"
+linux_built=0
+if cmake --preset linux >"$logs/linux-configure.log" 2>&1; then
+  if cmake --build --preset linux -j "$jobs" && [[ -x build/linux/quelby ]]; then
+    linux_built=1
+  else
+    note_failure "Linux build"
+  fi
+else
+  cat "$logs/linux-configure.log"
+  note_failure "Linux configure"
+fi
+if ((linux_built)); then
+  section "Linux tests"
+  run_ctest build/linux "$logs/ctest-linux.log" "Linux tests"
+  section "Linux package"
+  # The package holds the program, and its desktop entries are valid.
+  unpacked="$root/build/linux/deb-contents"
+  rm -rf "$unpacked"
+  if (cd build/linux && cpack -G DEB >"$logs/cpack.log" 2>&1) &&
+     dpkg-deb -x build/linux/quelby_*_amd64.deb "$unpacked" && [[ -x "$unpacked/usr/bin/quelby" ]] &&
+     desktop-file-validate "$unpacked/usr/share/applications/quelby.desktop" \
+       "$unpacked/usr/share/quelby/quelby.desktop" >>"$logs/cpack.log" 2>&1; then
+    echo "$(ls build/linux/quelby_*_amd64.deb)"
+    passed=$((passed + 1))
+  else
+    cat "$logs/cpack.log"
+    note_failure "Linux package"
+    failed=$((failed + 1))
+  fi
+  if [[ -f e2e-linux/run.sh ]]; then
+    section "End-to-end tests (Linux)"
+    QUELBY_ROOT="$root" QUELBY_BUILD_DIR="$root/build/linux" QUELBY_LINUX_EXE="$root/build/linux/quelby" \
+      timeout --kill-after=30s 20m bash e2e-linux/run.sh 2>&1 | tee "$logs/e2e-linux.log"
+    e2e_linux_status=${PIPESTATUS[0]}
+    if read_counts "$logs/e2e-linux.log"; then
+      passed=$((passed + counted_passed))
+      failed=$((failed + counted_failed))
+      ((counted_failed == 0)) || note_failure "Linux end-to-end tests ($counted_failed failed)"
+      if ((e2e_linux_status != 0 && counted_failed == 0)); then
+        note_failure "Linux end-to-end runner (exit status $e2e_linux_status)"
+        failed=$((failed + 1))
+      fi
+    else
+      note_failure "Linux end-to-end runner (exit status $e2e_linux_status, no results)"
+      failed=$((failed + 1))
+    fi
+  fi
+else
   failed=$((failed + 1))
 fi
 

@@ -12,6 +12,7 @@
 
 using namespace quelby;
 using namespace quelby::sim;
+using quelby::testing::kLetGoSeconds;
 using quelby::testing::PassTest;
 using quelby::testing::Timeline;
 
@@ -157,7 +158,8 @@ TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
   // The repeats went to the program's hidden window while the sequence
   // waited; the mail window got the activation back once Enter was up.
   EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
-  expectTimeline(sim.keyboard.timeline(mail), {{2.2, "bob\t"}, {3.2, "B"}, {4.2, "\r"}}, t0);
+  expectTimeline(sim.keyboard.timeline(mail),
+                 {{2.2 + kLetGoSeconds, "bob\t"}, {3.2 + kLetGoSeconds, "B"}, {4.2 + kLetGoSeconds, "\r"}}, t0);
   EXPECT_GT(sim.keyboard.received(sim.popupMenus.owner()).size(), 10u);
   EXPECT_TRUE(sim.loop.boxes().empty());
 }
@@ -306,7 +308,10 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
     const char* message;
   } cases[] = {
       {"let go at once", 0.05, {{1, "alice\t"}, {2, "A"}, {3, "\r"}}, nullptr},
-      {"let go after 1.5 s", 1.5, {{1.5, "alice\t"}, {2.5, "A"}, {3.5, "\r"}}, nullptr},
+      {"let go after 1.5 s",
+       1.5,
+       {{1.5 + kLetGoSeconds, "alice\t"}, {2.5 + kLetGoSeconds, "A"}, {3.5 + kLetGoSeconds, "\r"}},
+       nullptr},
       {"held past the pause and the wait", 3.5, {}, HotkeyTyper::kKeyHeld},
   };
   for (const Case& c : cases) {
@@ -357,7 +362,7 @@ TEST_F(HotkeyTest, AClickOnAnEntryWhileAPressIsHandledDoesNothing) {
       // The click takes the activation: the press's sequence stops at its next key.
       {"in a pause of its sequence", mail, 0.1, 1.5, false, {{1, "alice\t"}}, kActiveWindowChangedMessage},
       {"while it waits for its keys to go up", mail, 1.5, 0.5, false,
-       {{1.5, "alice\t"}, {2.5, "A"}, {3.5, "\r"}}, nullptr},
+       {{1.5 + kLetGoSeconds, "alice\t"}, {2.5 + kLetGoSeconds, "A"}, {3.5 + kLetGoSeconds, "\r"}}, nullptr},
       {"while its message is open", calculator, 0.1, 0.5, true, {}, nullptr},
   };
   for (const Case& c : cases) {

@@ -16,6 +16,10 @@
 
 namespace quelby::testing {
 
+// How long after its release a held key counts as let go: up for longer than
+// the simulated keyboard's repeat interval (1/30 s), as the 10-ms looks see it.
+inline constexpr double kLetGoSeconds = 0.04;
+
 // What a window received: (virtual time, the keys that arrived then).
 using Timeline = std::vector<std::pair<double, std::string>>;
 

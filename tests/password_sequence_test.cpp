@@ -14,6 +14,7 @@ using namespace quelby;
 using namespace quelby::sim;
 using quelby::testing::PassTest;
 using quelby::testing::Timeline;
+using quelby::testing::kLetGoSeconds;
 
 namespace {
 
@@ -342,8 +343,14 @@ struct PressCase {
 // press nothing and the target receives only the sequence.
 TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeyboard) {
   const PressCase cases[] = {
-      {"Enter held for a second", kVkReturn, 1.0, {{1, "wes\t"}, {2, "pw"}, {3, "\r"}}},
-      {"Enter held for 1.6 s", kVkReturn, 1.6, {{1.6, "wes\t"}, {2.6, "pw"}, {3.6, "\r"}}},
+      {"Enter held for a second",
+       kVkReturn,
+       1.0,
+       {{1 + kLetGoSeconds, "wes\t"}, {2 + kLetGoSeconds, "pw"}, {3 + kLetGoSeconds, "\r"}}},
+      {"Enter held for 1.6 s",
+       kVkReturn,
+       1.6,
+       {{1.6 + kLetGoSeconds, "wes\t"}, {2.6 + kLetGoSeconds, "pw"}, {3.6 + kLetGoSeconds, "\r"}}},
       {"Space held for 0.3 s", kVkSpace, 0.3, {{1, "wes\t"}, {2, "pw"}, {3, "\r"}}},
   };
   seed({{1, "Mail", "wes", "Tab", "Enter", "pw"}});
@@ -375,6 +382,53 @@ TEST_P(SequenceTest, TheKeyThatPressedTheEntryIsLetGoBeforeTheTargetGetsTheKeybo
     EXPECT_TRUE(sim.loop.boxes().empty());
     EXPECT_FALSE(app.typist().running());
   }
+}
+
+struct RepeatPairs {
+  const char* name;
+  double upFor;     // how long the key looks up between two repeats
+  double interval;  // the keyboard's repeat interval
+  double letGo;     // from the last release to the first key, as the 10-ms looks see it
+};
+
+// A held key whose repeats come as release and press pairs (under Wine, and
+// from some keyboards and remote sessions) looks up for a moment between two
+// of them: it counts as held until it stayed up for longer than the
+// keyboard's repeat interval, so no repeat reaches the target.
+TEST_P(SequenceTest, AKeyUpForLessThanTheRepeatIntervalStillCountsAsHeld) {
+  const RepeatPairs cases[] = {
+      {"up 20 ms between repeats, 50-ms interval", 0.02, 0.05, 0.06},
+      {"up 30 ms between repeats, 1/30-s interval", 0.03, 1.0 / 30, kLetGoSeconds},
+  };
+  seed({{1, "Mail", "wes", "Tab", "Enter", "pw"}});
+  open();
+  for (const RepeatPairs& c : cases) {
+    SCOPED_TRACE(c.name);
+    startOver();
+    sim.keyboard.repeatInterval = c.interval;
+    const double t0 = sim.loop.now();
+    sim.keyboard.hold(kVkReturn);
+    // From half a second on, every 45 ms: up for a moment, then down again
+    // with the repeat, which presses the focused entry or, in the user's
+    // window, types an Enter there; let go for good at 1.5 s.
+    for (double t = 0.5; t < 1.45; t += 0.045) {
+      sim.loop.at(t0 + t, [&] { sim.keyboard.release(kVkReturn); });
+      sim.loop.at(t0 + t + c.upFor, [&] {
+        sim.keyboard.hold(kVkReturn);
+        if (sim.ui.active() == pass().handle() && pass().state() == WindowState::Normal)
+          pass().userClick("cmdNavi", 0);
+        else
+          sim.keyboard.userPress(KeyName::Enter);
+      });
+    }
+    sim.loop.at(t0 + 1.5, [&] { sim.keyboard.release(kVkReturn); });
+    pass().userClick("cmdNavi", 0);  // the press
+    expectTimeline(sim.keyboard.timeline(),
+                   {{1.5 + c.letGo, "wes\t"}, {2.5 + c.letGo, "pw"}, {3.5 + c.letGo, "\r"}}, t0);
+    EXPECT_EQ(sim.keyboard.received(target), "wes\tpw\r");
+    EXPECT_TRUE(sim.loop.boxes().empty());
+  }
+  sim.keyboard.repeatInterval = 1.0 / 30;
 }
 
 // ---------------------------------------------------------------- the window the user came from

@@ -59,8 +59,8 @@ std::string foreignRows(const std::string& sealed) {
     return r;
   };
   image += row({"  Mail  ", " me ", "Tab", "Enter", sealed, "\x01\x02 six"});
-  image += row({"\0hidden name"s, "\0\0\0"s, "(None)\0tail"s, "", "\0plain after a NUL"s, "\xFF\xFE"});
-  image += row({"Caf\xE9 \x80", "", "x\0y"s, "  ", std::string(300, ' '), std::string(26, '\0')});
+  image += row({"\0hidden name"s, "\0\0\0"s, "(None)\x7F\x01tail"s, "", "\0plain after a NUL"s, "\xFF\xFE"});
+  image += row({"Caf\xE9 \x80", "", "x\x1Fy"s, "  ", std::string(300, ' '), std::string(26, '\0')});
   image += std::string(21 * 512, '\0');  // rows never written
   image += "bytes after the last row";
   return image;

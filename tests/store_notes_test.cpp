@@ -56,18 +56,17 @@ TEST_F(NotesStoreTest, ReadsTheRowsWithATitleTrimmedAndTheGapsClosed) {
                        {12, std::string(1, '\0') + "junk after a NUL"},
                        {13, record({"", "", "", "", "text without a title", ""})},
                        {14, record({"Caf\xE9", "", "", "", "", "keep"})},
-                       {33, "Last row, cut short"}},
-                      16384 + 19));
+                       {33, record({"Last row", "", "", "", "", ""})}}));
   ASSERT_TRUE(store.load().ok);
-  EXPECT_EQ(store.notes(), (NoteList{{"Inbox - Mail", "check the  folder"},
-                                     {"Caf\xC3\xA9", ""},
-                                     {std::string("Last row, cut short") + std::string(81, '\0'), ""}}));
+  EXPECT_EQ(store.notes(), (NoteList{{"Inbox - Mail", "check the  folder"}, {"Caf\xC3\xA9", ""}, {"Last row", ""}}));
 }
 
 TEST_F(NotesStoreTest, BytesOutsideTheRowsStayAsTheyWere) {
   std::mt19937 random(7);
   std::string original(40 * 512 + 100, '\0');
   for (char& ch : original) ch = static_cast<char>(random());
+  // Rows 1 to 24 hold nothing; the bytes before and after them are any.
+  original.replace(4608, 16896 - 4608, std::string(16896 - 4608, '\0'));
   files.put("navilist.dat", original);
   ASSERT_TRUE(store.load().ok);
   NoteList notes = store.notes();
@@ -103,24 +102,27 @@ TEST_F(NotesStoreTest, ALongTextIsCutInTheFileAndKeptWholeInTheLists) {
   EXPECT_EQ(store.notes(), (NoteList{{std::string(100, 'T'), "x"}}));
 }
 
-TEST_F(NotesStoreTest, AFileOfRandomBytesLoadsAndSavesWithoutLoss) {
+TEST_F(NotesStoreTest, AFileOfRandomBytesIsReadOnlyWhereItHoldsNoRows) {
   std::mt19937 random(42);
   for (std::size_t size : {0u, 1u, 4607u, 4608u, 5000u, 16895u, 16896u, 16897u, 70000u}) {
     std::string original(size, '\0');
     for (char& ch : original) ch = static_cast<char>(random());
     files.put("navilist.dat", original);
-    ASSERT_TRUE(store.load().ok) << size;
-    const NoteList first = store.notes();
-    ASSERT_TRUE(store.save(first).ok) << size;
-    const std::string& out = dat();
-    ASSERT_EQ(out.size(), std::max<std::size_t>(size, 16896)) << size;
-    EXPECT_TRUE(out.substr(0, std::min<std::size_t>(size, 4608)) == original.substr(0, std::min<std::size_t>(size, 4608)));
-    if (size > 16896) {
-      EXPECT_TRUE(out.substr(16896) == original.substr(16896));
+    const StoreResult loaded = store.load();
+    if (size > 4608) {
+      // Random rows are no list: reported, nothing listed, nothing written.
+      EXPECT_NE(loaded.message.find("navilist.dat is damaged"), std::string::npos) << size;
+      EXPECT_TRUE(store.notes().empty()) << size;
+      EXPECT_FALSE(store.save({{"title", "text"}}).dataWritten) << size;
+      EXPECT_TRUE(dat() == original) << size;
+      continue;
     }
-    // Whatever was read comes back the same after a second load.
-    ASSERT_TRUE(store.load().ok);
-    EXPECT_EQ(store.notes(), first) << size;
+    ASSERT_TRUE(loaded.ok && loaded.message.empty()) << size;
+    EXPECT_TRUE(store.notes().empty()) << size;
+    ASSERT_TRUE(store.save(store.notes()).ok) << size;
+    const std::string& out = dat();
+    ASSERT_EQ(out.size(), 16896u) << size;
+    EXPECT_TRUE(out.substr(0, size) == original) << size;
   }
 }
 
@@ -203,7 +205,8 @@ TEST_F(NotesStoreTest, ADiskThatFillsLeavesTheOldFile) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("not enough space"), std::string::npos) << r.message;
   EXPECT_TRUE(dat() == original);
-  EXPECT_EQ(files.names().size(), 1u) << "no temporary file is left behind";
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"navilist.dat", "navilist.lock"}))
+      << "no temporary file is left behind";
 }
 
 TEST_F(NotesStoreTest, EveryFailureAndCrashPointLeavesEachFileWhollyOldOrWhollyNew) {

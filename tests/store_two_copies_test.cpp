@@ -1,6 +1,9 @@
 // Two copies of the program on one folder, on the simulated file system: a
 // save never loses what the other copy saved, whichever way the two saves
-// interleave.
+// meet. A save that starts while the other copy's save holds the lock waits
+// for it; here the other save cannot end while this one waits (both run on
+// one thread), so the wait runs out, nothing is written and the user is
+// told, and the next save writes the change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,11 +94,11 @@ TEST_F(TwoPasswordCopies, NeitherSaveLosesWhatTheOtherSaved) {
        {{1, 2, "b-login"}, {1, 5, "b-secret"}},
        PasswordCase::AThenB,
        {{1, 1, "Mail (A)"}, {1, 2, "b-login"}, {1, 5, "b-secret"}, {1, 3, "Tab"}}},
-      {"both change one cell, B inside A's save: A's save is the later",
+      {"both change one cell, B inside A's save: B's save waits and is the later",
        {{1, 2, "a-login"}},
        {{1, 2, "b-login"}, {1, 5, "b-secret"}},
        PasswordCase::BAtARename,
-       {{1, 2, "a-login"}, {1, 5, "b-secret"}}},
+       {{1, 2, "b-login"}, {1, 5, "b-secret"}}},
       {"A clears a name, B changes the same entry's password",
        {{1, 1, ""}},
        {{1, 5, "new-secret"}},
@@ -121,19 +124,26 @@ TEST_F(TwoPasswordCopies, NeitherSaveLosesWhatTheOtherSaved) {
     std::string expectedBackup;  // the file just before the last write
     bool bSaved = false;
     auto saveB = [&] {
-      const std::string before = files.content("palist.dat");
+      expectedBackup = files.content("palist.dat");
       bSaved = b.save().ok;
-      expectedBackup = inside ? files.content("palist.dat") : before;
     };
     PasswordStore* later = &b;
-    if (!inside) {
-      ASSERT_TRUE(a.save().ok);
-      saveB();
-    } else {
-      beforeRenameOf(files, c.order == PasswordCase::BAtABackup ? "palist.bak" : "palist.dat", saveB);
-      ASSERT_TRUE(a.save().ok);
-      later = &a;
+    if (inside) {
+      // B's save inside A's: it waits for A's lock, writes nothing and says so.
+      const std::string& lock = lockFileName("palist.dat");
+      beforeRenameOf(files, c.order == PasswordCase::BAtABackup ? "palist.bak" : "palist.dat", [&] {
+        const std::string data = files.content("palist.dat");
+        const std::string backup = files.content("palist.bak");
+        const StoreResult waited = b.save();
+        EXPECT_FALSE(waited.ok);
+        EXPECT_FALSE(waited.dataWritten);
+        EXPECT_NE(waited.message.find(lock + " has been held for more than 10 seconds"), std::string::npos)
+            << waited.message;
+        EXPECT_TRUE(files.content("palist.dat") == data && files.content("palist.bak") == backup);
+      });
     }
+    ASSERT_TRUE(a.save().ok);
+    saveB();
     ASSERT_TRUE(bSaved);
 
     PasswordStore check(files, codePage, protection);
@@ -222,7 +232,7 @@ TEST(TwoNotesCopies, NeitherSaveLosesWhatTheOtherSaved) {
       {"notes added in both, A saves first", {mail},
        [&](NoteList n) { return adding(n, x); }, [&](NoteList n) { return adding(n, y); }, false, {mail, x, y}},
       {"notes added in both, B inside A's save", {mail},
-       [&](NoteList n) { return adding(n, x); }, [&](NoteList n) { return adding(n, y); }, true, {mail, y, x}},
+       [&](NoteList n) { return adding(n, x); }, [&](NoteList n) { return adding(n, y); }, true, {mail, x, y}},
       {"A removes one, B adds", {mail, editor},
        [&](NoteList n) { return removing(n, 0); }, [&](NoteList n) { return adding(n, y); }, false, {editor, y}},
       {"both remove the same note", {mail, editor},
@@ -247,17 +257,65 @@ TEST(TwoNotesCopies, NeitherSaveLosesWhatTheOtherSaved) {
     const NoteList listsB = c.second(b.notes());
     NotesStore* later = &b;
     if (c.bInsideA) {
-      beforeRenameOf(files, "navilist.dat", [&] { EXPECT_TRUE(b.save(listsB).ok); });
-      ASSERT_TRUE(a.save(listsA).ok);
-      later = &a;
-    } else {
-      ASSERT_TRUE(a.save(listsA).ok);
-      ASSERT_TRUE(b.save(listsB).ok);
+      // Waits for A's lock, writes nothing and says so; saves after A.
+      beforeRenameOf(files, "navilist.dat", [&] {
+        const StoreResult waited = b.save(listsB);
+        EXPECT_FALSE(waited.ok || waited.dataWritten);
+        EXPECT_NE(waited.message.find("navilist.lock has been held"), std::string::npos) << waited.message;
+      });
     }
+    ASSERT_TRUE(a.save(listsA).ok);
+    ASSERT_TRUE(b.save(listsB).ok);
     NotesStore check(files, codePage);
     ASSERT_TRUE(check.load().ok);
     EXPECT_EQ(check.notes(), c.expected);
     EXPECT_EQ(later->notes(), c.expected) << "the lists show what was written";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the save lock
+
+namespace {
+
+TEST(SaveLock, ASaveWaitsForAnotherCopysLockAndGivesUpAfterTenSeconds) {
+  struct Case {
+    const char* what;
+    double heldFor;  // seconds another copy holds palist.lock
+    bool saved;
+  };
+  const Case cases[] = {{"held for 3 s", 3.0, true}, {"held for 9.9 s", 9.9, true}, {"held for 12 s", 12.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimFiles files;
+    SimCodePage codePage;
+    SimProtection protection;
+    PasswordStore store(files, codePage, protection);
+    ASSERT_TRUE(store.load().ok);
+    const std::string before = files.content("palist.dat");
+    files.put("palist.lock", "");
+    files.holdOpenFor("palist.lock", c.heldFor);
+    store.working().cell(1, 1) = "Mail";
+    const StoreResult r = store.save();
+    EXPECT_EQ(r.ok, c.saved) << r.message;
+    EXPECT_EQ(r.dataWritten, c.saved);
+    if (!c.saved) {
+      EXPECT_NE(r.message.find("palist.lock has been held for more than 10 seconds: another copy of Quelby"),
+                std::string::npos)
+          << r.message;
+      EXPECT_TRUE(files.content("palist.dat") == before);
+      EXPECT_FALSE(files.exists("palist.bak"));
+      EXPECT_EQ(store.working().cell(1, 1), "Mail") << "the change stays in the window";
+    }
+    // Once the other copy lets go, the next save writes; the lock is free after it.
+    files.waitBeforeRetry(5.0);
+    ASSERT_TRUE(store.save().ok);
+    PasswordStore other(files, codePage, protection);
+    ASSERT_TRUE(other.load().ok);
+    EXPECT_EQ(other.working().cell(1, 1), "Mail");
+    other.working().cell(2, 1) = "Shop";
+    EXPECT_TRUE(other.save().ok);
   }
 }
 

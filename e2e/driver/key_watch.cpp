@@ -38,19 +38,24 @@ LRESULT CALLBACK KeyWatch::hookProc(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+namespace {
+
+// A key press as text: a typed character as itself, Tab and Enter as
+// themselves or, `written`, as "\\t" and "\\r", any other key as "<vk>".
+std::wstring keyText(const SeenKey& k, bool written) {
+  if (k.vk == VK_PACKET) return std::wstring(1, static_cast<wchar_t>(k.scan));
+  if (k.vk == VK_TAB) return written ? L"\\t" : L"\t";
+  if (k.vk == VK_RETURN) return written ? L"\\r" : L"\r";
+  return L"<" + std::to_wstring(k.vk) + L">";
+}
+
+}  // namespace
+
 std::map<HWND, std::string> KeyWatch::byWindow(bool withUsersKeys) const {
   std::map<HWND, std::wstring> units;
   for (const SeenKey& k : keys_) {
     if (k.up || (!k.injected && !withUsersKeys)) continue;
-    std::wstring& text = units[k.foreground];
-    if (k.vk == VK_PACKET)
-      text += static_cast<wchar_t>(k.scan);
-    else if (k.vk == VK_TAB)
-      text += L'\t';
-    else if (k.vk == VK_RETURN)
-      text += L'\r';
-    else
-      text += L"<" + std::to_wstring(k.vk) + L">";
+    units[k.foreground] += keyText(k, false);
   }
   std::map<HWND, std::string> out;
   for (const auto& [window, text] : units) out[window] = narrow(text);
@@ -61,6 +66,23 @@ std::string KeyWatch::receivedBy(HWND window, bool withUsersKeys) const {
   const auto all = byWindow(withUsersKeys);
   const auto it = all.find(window);
   return it == all.end() ? std::string() : it->second;
+}
+
+std::string KeyWatch::everyWindow(double since) const {
+  std::map<HWND, std::wstring> units;
+  for (const SeenKey& k : keys_) {
+    if (k.up || k.time < since) continue;
+    units[k.foreground] += keyText(k, true);
+  }
+  std::string out;
+  for (const auto& [window, text] : units) out += (out.empty() ? "" : "; ") + describeWindow(window) + ": " + narrow(text);
+  return out.empty() ? "nothing" : out;
+}
+
+bool KeyWatch::anyKeyReached(HWND window, double since) const {
+  for (const SeenKey& k : keys_)
+    if (k.foreground == window && k.time >= since) return true;
+  return false;
 }
 
 std::string describeWindow(HWND window) {

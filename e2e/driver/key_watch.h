@@ -37,6 +37,13 @@ class KeyWatch {
   std::map<HWND, std::string> byWindow(bool withUsersKeys = false) const;
   // The same for one window.
   std::string receivedBy(HWND window, bool withUsersKeys = false) const;
+  // Every window's keys since `since` (the user's and the injected ones,
+  // presses only), one "window: keys" part each, Tab, Enter and other keys
+  // written out ("\\t", "\\r", "<27>"); "nothing" when no key was seen.
+  std::string everyWindow(double since = 0) const;
+  // True when a key event of either kind (press or release, the user's or
+  // injected) reached `window` at or after `since`.
+  bool anyKeyReached(HWND window, double since = 0) const;
 
  private:
   static LRESULT CALLBACK hookProc(int code, WPARAM wParam, LPARAM lParam);

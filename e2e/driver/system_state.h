@@ -24,6 +24,14 @@ std::optional<std::string> clipboardText();
 std::optional<std::string> clipboardAnsiText();
 // Puts text on the clipboard (to see a later change replace it).
 void setClipboardText(const std::string& text);
+// Who holds the clipboard open (its window, that window's thread, process and
+// image) and who owns its contents, for messages. A hold without a window
+// cannot be traced to its process; under Wine it does not keep the driver's
+// own opening (also without a window) from succeeding either, so a hold that
+// stops the driver names its window. Every step above that finds the
+// clipboard held prints this, and fails with it when the hold outlasts its
+// wait.
+std::string clipboardHolder();
 // Counts up by one on every change of the clipboard.
 std::uint32_t clipboardSequence();
 

@@ -40,6 +40,19 @@ std::string shellWord(const std::string& word) {
   return out + "'";
 }
 
+// Closes the handles CreateProcess gave back for a Unix program, those that
+// are real. Wine fills PROCESS_INFORMATION with leftover values for one:
+// measured, hThread 0x46 with hProcess 0 and a made-up process and thread id.
+// The server ignores a handle's low two bits, so closing 0x46 closed this
+// process's window station handle 0x44, and every later OpenClipboard in the
+// test program failed with ERROR_INVALID_HANDLE. A handle is closed only
+// when it names the very thread or process the ids name.
+void closeStartedHandles(const PROCESS_INFORMATION& info) {
+  if (info.hThread && info.dwThreadId && ::GetThreadId(info.hThread) == info.dwThreadId) ::CloseHandle(info.hThread);
+  if (info.hProcess && info.dwProcessId && ::GetProcessId(info.hProcess) == info.dwProcessId)
+    ::CloseHandle(info.hProcess);
+}
+
 }  // namespace
 
 bool unixToolsAvailable() { return underWine(); }
@@ -63,8 +76,7 @@ int runUnix(const std::vector<std::string>& argv, double seconds) {
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
     fail(lastError("CreateProcess(/bin/sh for " + argv.front() + ")"));
-  if (info.hThread) ::CloseHandle(info.hThread);
-  if (info.hProcess) ::CloseHandle(info.hProcess);
+  closeStartedHandles(info);
   const std::optional<std::string> status = waitFor(argv.front() + " to finish", [&] { return readFile(doneFile); }, seconds);
   ::DeleteFileW(wide(doneFile).c_str());
   return std::atoi(status->c_str());

@@ -1,7 +1,8 @@
 // Unix programs run from the test under Wine: real mouse and key input on
 // the X display through xdotool, and screenshots through ImageMagick's
 // import. Wine starts a Unix program from CreateProcess but gives back no
-// handle to wait on, so each command is run by /bin/sh, which writes its
+// handle to wait on (only leftover values, which are never closed blindly:
+// one of them closed the window station), so each command is run by /bin/sh, which writes its
 // exit status to a file the driver waits for.
 #pragma once
 

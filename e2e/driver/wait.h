@@ -40,4 +40,16 @@ auto waitFor(const std::string& what, Condition&& condition, double seconds = kD
   }
 }
 
+// Polls `condition` for up to `seconds`; true as soon as it holds, false
+// when the time ran out (for a test that reports what happened either way).
+template <class Condition>
+bool becomesTrue(Condition&& condition, double seconds) {
+  const double deadline = now() + seconds;
+  for (;;) {
+    if (condition()) return true;
+    if (now() >= deadline) return false;
+    pause(0.01);
+  }
+}
+
 }  // namespace quelby::e2e

@@ -96,4 +96,11 @@ void postCommand(HWND window, int commandId) {
   if (!::PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0)) fail(lastError("PostMessage(WM_COMMAND)"));
 }
 
+HWND keyboardFocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  return thread && ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 }  // namespace quelby::e2e

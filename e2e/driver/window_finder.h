@@ -29,6 +29,9 @@ std::uint32_t processOf(HWND window);
 bool isVisible(HWND window);
 bool isMinimized(HWND window);
 RECT windowRect(HWND window);
+// The window with the keyboard focus in the thread that owns `window`
+// (GetGUIThreadInfo), or nullptr.
+HWND keyboardFocusOf(HWND window);
 
 // Clicks a button as BM_CLICK does. Posted, so a handler that opens a modal
 // box does not hold the test; wait for the click's effect.

@@ -37,7 +37,9 @@ std::string textAt(const NoteList& notes, int position) {
 }  // namespace
 
 NotesWindow::NotesWindow(WindowHost& host, Services& services)
-    : Window(host, services, notesWindowLayout), notesState_(*services.files, *services.codePage) {}
+    : Window(host, services, notesWindowLayout), notesState_(*services.files, *services.codePage) {
+  store().setAskUser([this](const std::string& question) { return host_.ask(question); });
+}
 
 void NotesWindow::wire(Form& f) {
   f.setTimerHandler("tmrFind", [this, &f] { tmrFind_Timer(f); });
@@ -201,7 +203,7 @@ void NotesWindow::loadNotes(Form& f) {
   const StoreResult loaded = store().load();
   // A failed read keeps the notes of the file as last read or written; the
   // lists show them all the same.
-  if (!loaded.ok && !loaded.message.empty()) host_.warn(loaded.message);
+  if (!loaded.message.empty()) host_.warn(loaded.message);
   showNotes(f);
 }
 

@@ -13,10 +13,6 @@ namespace quelby {
 namespace {
 
 constexpr int kModifierKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLWin, kVkRWin};
-// Virtual keys 1 to 7 are the mouse buttons (and Ctrl+Break), which cannot
-// reach the target as keys; the keyboard's keys run from 8 (Backspace) to 254.
-constexpr int kFirstKeyboardKey = 0x08;
-constexpr int kLastKeyboardKey = 0xFE;
 
 }  // namespace
 
@@ -33,17 +29,16 @@ std::vector<int> GuardedTyping::keysHeldNow() {
   return held;
 }
 
-bool GuardedTyping::anyHeld(const std::vector<int>& keys, bool modifiers) {
+bool GuardedTyping::anyHeld(KeyRelease& keys, bool modifiers) {
+  bool held = keys.anyHeld(services_.loop->now());
   Keyboard& keyboard = *services_.keyboard;
-  for (int vk : keys)
-    if (keyboard.isKeyDown(vk)) return true;
   if (modifiers)
     for (int vk : kModifierKeys)
-      if (keyboard.isKeyDown(vk)) return true;
-  return false;
+      if (keyboard.isKeyDown(vk)) held = true;
+  return held;
 }
 
-bool GuardedTyping::waitForKeysUp(const std::vector<int>& keys, bool modifiers, double since, double seconds) {
+bool GuardedTyping::waitForKeysUp(KeyRelease& keys, bool modifiers, double since, double seconds) {
   Loop& loop = *services_.loop;
   while (anyHeld(keys, modifiers)) {
     if (loop.now() - since >= seconds) return false;
@@ -89,10 +84,11 @@ TypingResult GuardedTyping::waitForFocus(Handle target) {
   return TypingResult::Typed;
 }
 
-TypingResult GuardedTyping::typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error) {
+TypingResult GuardedTyping::typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
+                                    std::string& error) {
   const double due = services_.loop->now();
   for (;;) {
-    if (!waitForKeysUp(request.keysHeldAtStart, true, due, kHeldKeyWaitSeconds)) return TypingResult::KeyHeld;
+    if (!waitForKeysUp(startKeys, true, due, kHeldKeyWaitSeconds)) return TypingResult::KeyHeld;
     if (focused) break;
     const TypingResult focus = waitForFocus(request.target);
     if (focus != TypingResult::Typed) return focus;
@@ -114,10 +110,11 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
 
   // 1. The keys of the start go up while this program still has the
   //    activation, so their repeats and releases stay here.
+  KeyRelease startKeys(*services_.keyboard, request.keysHeldAtStart);
   bool released = false;
   {
     const ScopedFlag awaiting(awaitingRelease_);
-    released = waitForKeysUp(request.keysHeldAtStart, false, start, kPauseSeconds + kHeldKeyWaitSeconds);
+    released = waitForKeysUp(startKeys, false, start, kPauseSeconds + kHeldKeyWaitSeconds);
   }
   if (!released) return stop(request, TypingResult::KeyHeld);
 
@@ -144,11 +141,11 @@ TypingResult GuardedTyping::run(const TypingRequest& request) {
     TypingResult result = TypingResult::Typed;
     std::string error;
     if (action.kind == KeyAction::Kind::Key) {
-      result = typeKey(request, {false, 0, action.key}, focused, error);
+      result = typeKey(request, startKeys, {false, 0, action.key}, focused, error);
     } else if (action.kind == KeyAction::Kind::Text) {
       std::u32string characters = utf8ToCodePoints(action.text);
       for (std::size_t i = 0; i < characters.size() && result == TypingResult::Typed; ++i)
-        result = typeKey(request, {true, characters[i], KeyName::Tab}, focused, error);
+        result = typeKey(request, startKeys, {true, characters[i], KeyName::Tab}, focused, error);
       secureWipe(characters);
     }
     if (result != TypingResult::Typed) return stop(request, result, error);

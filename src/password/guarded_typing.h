@@ -11,6 +11,9 @@
 //  1. The keys held down when the user asked for the entry (the Enter that
 //     pressed its button, a modifier) are let go first: until then the
 //     target does not get the activation, so a held key cannot repeat into it.
+//     A key counts as let go once every look saw it up for longer than the
+//     keyboard's repeat interval: between two repeats a held key can look up
+//     for a moment.
 //  2. `leave` runs (the password window minimizes) and the target is
 //     activated; the first pause runs from the start of the sequence.
 //  3. Every character and terminator key is its own injection, handled by
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "password/keystroke_plan.h"
+#include "platform/key_release.h"
 #include "platform/keyboard.h"
 #include "platform/services.h"
 #include "platform/types.h"
@@ -98,11 +102,13 @@ class GuardedTyping {
 
   // Every key held down now, mouse buttons left out.
   std::vector<int> keysHeldNow();
-  // The one wait for held keys: returns once none of `keys` is down (nor,
-  // with `modifiers`, Ctrl, Alt, Shift or a Windows key), true; or false
-  // once `seconds` have passed since `since` with one still down. The loop
-  // runs meanwhile.
-  bool waitForKeysUp(const std::vector<int>& keys, bool modifiers, double since, double seconds);
+  // The one wait for held keys: returns true once every one of `keys`
+  // counts as let go (key_release.h) and, with `modifiers`, no Ctrl, Alt,
+  // Shift or Windows key is down; or false once `seconds` have passed since
+  // `since` with one still held. The loop runs meanwhile. One `keys` serves
+  // every wait of a sequence, so a key that has been let go for long enough
+  // holds up no later key.
+  bool waitForKeysUp(KeyRelease& keys, bool modifiers, double since, double seconds);
   // Runs the whole sequence; tells the user when it did not end with its
   // last key. Returns after the last key or the message.
   TypingResult run(const TypingRequest& request);
@@ -114,11 +120,12 @@ class GuardedTyping {
     char32_t character = 0;
     KeyName name = KeyName::Tab;
   };
-  bool anyHeld(const std::vector<int>& keys, bool modifiers);
+  bool anyHeld(KeyRelease& keys, bool modifiers);
   TypingResult waitForFocus(Handle target);
   // The guard and the injection of one key; `focused` is set once the
   // target had the focus, `error` says why an injection failed.
-  TypingResult typeKey(const TypingRequest& request, const Key& key, bool& focused, std::string& error);
+  TypingResult typeKey(const TypingRequest& request, KeyRelease& startKeys, const Key& key, bool& focused,
+                       std::string& error);
   TypingResult stop(const TypingRequest& request, TypingResult result, const std::string& detail = {});
 
   WindowHost& host_;

@@ -61,7 +61,8 @@ std::string HotkeyTyper::windowTitle(Handle window) {
 void HotkeyTyper::giveActivationBack(Handle target) {
   // The key that closed the message or the menu (Enter, Esc) goes up first,
   // so that it cannot repeat into the user's window.
-  typing_.waitForKeysUp(typing_.keysHeldNow(), false, services_.loop->now(), kHeldKeyWaitSeconds);
+  KeyRelease answer(*services_.keyboard, typing_.keysHeldNow());
+  typing_.waitForKeysUp(answer, false, services_.loop->now(), kHeldKeyWaitSeconds);
   Desktop& desktop = *services_.desktop;
   const Handle active = desktop.foregroundWindow();
   if ((active == 0 || desktop.isOwnWindow(active)) && canReceiveKeys(desktop, target))
@@ -83,8 +84,8 @@ void HotkeyTyper::hotkeyPressed() {
   const std::string title = windowTitle(target);
   PasswordStore store(*services_.files, *services_.codePage, *services_.protection);
   const StoreResult loaded = store.load();
-  if (!loaded.ok) {
-    host_.warn(loaded.message);
+  if (!loaded.ok || store.damaged()) {
+    host_.warn(loaded.ok ? kDamagedList : loaded.message);
     giveActivationBack(target);
     return;
   }

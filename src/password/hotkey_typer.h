@@ -60,6 +60,10 @@ class HotkeyTyper {
       "Typing stopped because a key was held down (Ctrl, Alt, Shift, the Windows key, or a key pressed for the "
       "hotkey or its menu). The rest of the entry was not typed. Let go of the keys, then press Ctrl+Shift+F11 "
       "again.";
+  // The list file is damaged: nothing in it is used.
+  static constexpr const char* kDamagedList =
+      "The password list palist.dat is damaged, so nothing was typed. Open the password window: it offers the "
+      "backup when the backup is sound.";
   static constexpr const char* kNoWindow =
       "Nothing was typed because no other program's window is active. Click into the field you want to fill in, "
       "then press Ctrl+Shift+F11 again.";

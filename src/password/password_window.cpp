@@ -20,7 +20,10 @@ PasswordWindow::PasswordWindow(WindowHost& host, Services& services, GuardedTypi
 PasswordWindow::~PasswordWindow() = default;
 
 PasswordStore& PasswordWindow::store() {
-  if (!store_) store_ = std::make_unique<PasswordStore>(*services_.files, *services_.codePage, *services_.protection);
+  if (!store_) {
+    store_ = std::make_unique<PasswordStore>(*services_.files, *services_.codePage, *services_.protection);
+    store_->setAskUser([this](const std::string& question) { return host_.ask(question); });
+  }
   return *store_;
 }
 

@@ -58,6 +58,13 @@ class WritableFile {
   virtual bool close(FileError& error) = 0;
 };
 
+// A file held open so that no other process can open it, until destroyed:
+// the lock of a save.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -85,6 +92,16 @@ class Files {
   // Creates one folder; its parent must exist. Fails with Exists when a file
   // or folder of that name is there.
   virtual bool makeFolder(const std::string& path, FileError& error) = 0;
+
+  // Opens `path` (made empty when missing) without sharing, so that nobody
+  // else can open it while the result lives. Fails with InUse while another
+  // process (or another holder in this one) has it open. Works on a network
+  // folder too: the file server keeps the sharing.
+  virtual std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) = 0;
+
+  // The full path of `path` (a plain name is taken in the current folder),
+  // for messages that name a folder.
+  virtual std::string fullPath(const std::string& path) = 0;
 
   // Blocks the calling thread for `seconds` without handling any event: the
   // pause before a file that another process holds is tried again.

@@ -35,6 +35,11 @@ class Keyboard {
   virtual bool pressKey(KeyName key, std::string& error) = 0;
   // GetAsyncKeyState: true while the key `virtualKey` is held down.
   virtual bool isKeyDown(int virtualKey) = 0;
+  // The time between two repeats of a held key, as the user set it for the
+  // keyboard. A held key can look up for a moment between two repeats (its
+  // repeats may come as release and press pairs), so a key counts as let go
+  // only once it stayed up for longer than this.
+  virtual double repeatIntervalSeconds() = 0;
 };
 
 }  // namespace quelby

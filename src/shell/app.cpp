@@ -7,7 +7,9 @@
 #include "password/hotkey_typer.h"
 #include "password/password_window.h"
 #include "platform/loop.h"
+#include "platform/screen.h"
 #include "shell/main_window.h"
+#include "ui/message_text.h"
 #include "ui/user_window_tracker.h"
 #include "zoom/spot_zoom.h"
 
@@ -41,9 +43,14 @@ void App::start() {
   hotkeyTyper_->start();
 }
 
+std::string App::shortenedForScreen(const std::string& text) const {
+  const Screen& screen = *services_.screen;
+  return shortenForMessage(text, longestMessageWord(screen.widthTwips() / screen.twipsPerPixelX()));
+}
+
 int App::message(const std::string& text, MsgButtons buttons, int defaultButton) {
   MessageBoxRequest request;
-  request.text = text;
+  request.text = shortenedForScreen(text);
   request.caption = kAppTitle;
   request.buttons = buttons;
   request.defaultButton = defaultButton;
@@ -52,7 +59,7 @@ int App::message(const std::string& text, MsgButtons buttons, int defaultButton)
 
 int App::warn(const std::string& text) {
   MessageBoxRequest request;
-  request.text = text;
+  request.text = shortenedForScreen(text);
   request.caption = kAppTitle;
   request.warning = true;
   return services_.loop->messageBox(request);

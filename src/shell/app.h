@@ -56,6 +56,9 @@ class App : public WindowHost {
   void windowUnloaded(Window& window, std::unique_ptr<Form> destroyed) override;
 
  private:
+  // A message's text with its long words and lines cut to fit the screen.
+  std::string shortenedForScreen(const std::string& text) const;
+
   Services& services_;
   // First made, last destroyed: the windows and the hotkey hold on to it.
   std::unique_ptr<GuardedTyping> typist_;

@@ -53,4 +53,24 @@ std::string writeRecords(std::string_view image, const RawRows& rows) {
   return out;
 }
 
+std::string listImageDamage(std::string_view image, const FieldCheck& check) {
+  const std::size_t size = image.size();
+  const auto record = static_cast<std::size_t>(kRecordSize);
+  if (size > kRowsOffset && size < kListFileSize && size % record != 0)
+    return "it ends inside entry " + std::to_string((size - kRowsOffset) / record + 1) + " (it is " +
+           std::to_string(size) + " bytes long)";
+  const RawRows rows = readRecords(image);
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c) {
+      const std::string& field = rows[r - 1][c - 1];
+      if (field.front() == '\0') continue;
+      if (field.find('\0') != std::string::npos)
+        return "entry " + std::to_string(r) + " holds bytes that are not text (a zero byte)";
+      if (!check) continue;
+      const std::string why = check(c, field);
+      if (!why.empty()) return "in entry " + std::to_string(r) + ", " + why;
+    }
+  return {};
+}
+
 }  // namespace quelby

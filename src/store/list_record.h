@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,26 @@ RawRows readRecords(std::string_view image);
 // (each field padded or cut to its width). Bytes before and after those
 // records are kept; a shorter image is first filled with zero bytes to 16896.
 std::string writeRecords(std::string_view image, const RawRows& rows);
+
+// A tool's own test of one field of its rows (column 1 to 6, the raw bytes
+// at full width): "" when a save of that tool can have written it, else why
+// not, as a few words for the user ("its password is shifted").
+using FieldCheck = std::function<std::string(int column, std::string_view field)>;
+
+// Why `image` cannot be a list file that this format's saves wrote, as one
+// phrase for the user ("entry 3 holds bytes that are not text (a zero byte)"), or ""
+// when it can. A sound file
+//   - is at most 4608 bytes long (it holds no row), a whole number of
+//     records, or at least 16896 bytes: a save writes all 33 records and the
+//     first load makes an empty file, so a file that ends inside a record of
+//     rows 1 to 24 was cut short;
+//   - holds in every field of rows 1 to 24 either a zero byte first (the
+//     field holds nothing, whatever follows) or text padded with spaces,
+//     which never holds a zero byte (no text box, window title or old list
+//     puts one into a text; any other byte, control characters included, can
+//     be part of a text);
+//   - passes `check` in every field that holds text.
+// Records 1 to 9 and the bytes after record 33 are never looked at.
+std::string listImageDamage(std::string_view image, const FieldCheck& check = {});
 
 }  // namespace quelby

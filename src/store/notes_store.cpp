@@ -59,7 +59,7 @@ NoteList mergeNotes(const NoteList& onDisk, const NoteList& before, const NoteLi
 }
 
 NotesStore::NotesStore(Files& files, const CodePage& codePage)
-    : codePage_(codePage), file_(files, kDataFile, kBackupFile), rows_(emptyRows()) {}
+    : codePage_(codePage), file_(files, kDataFile, kBackupFile, kWhat), rows_(emptyRows()) {}
 
 NoteList NotesStore::notesOf(const RawRows& rows) const {
   NoteList notes;
@@ -91,6 +91,7 @@ StoreResult NotesStore::load() {
   loadError_.clear();
   rows_ = rows;
   notes_ = written_ = notesOf(rows_);
+  if (!file_.damageReport().empty()) return {true, file_.damageReport()};
   return {};
 }
 

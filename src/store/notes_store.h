@@ -86,6 +86,9 @@ class NotesStore {
 
   bool loadFailed() const { return loadFailed_; }
 
+  // Where load() and save() ask about a damaged data file (ListFile).
+  void setAskUser(AskUser ask) { file_.setAskUser(std::move(ask)); }
+
  private:
   NoteList notesOf(const RawRows& rows) const;
   Note asStored(const Note& note) const;

@@ -8,10 +8,18 @@ namespace {
 
 constexpr const char* kWhat = "password list";
 
+// A save writes a sealed password from the first byte of its field; the
+// marker further in is a list of records of another length read at this
+// format's offsets.
+std::string checkPasswordField(int column, std::string_view field) {
+  if (column != kColPassword || isSealed(field) || field.find(kSealMarker) == std::string_view::npos) return {};
+  return "the password does not begin where the list keeps it";
+}
+
 }  // namespace
 
 PasswordStore::PasswordStore(Files& files, const CodePage& codePage, Protection& protection)
-    : codePage_(codePage), file_(files, kDataFile, kBackupFile), sealer_(files, protection) {}
+    : codePage_(codePage), file_(files, kDataFile, kBackupFile, kWhat, checkPasswordField), sealer_(files, protection) {}
 
 PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
   ReadRows read;
@@ -69,6 +77,12 @@ StoreResult PasswordStore::load() {
   loadFailed_ = false;
   loadError_.clear();
   ReadRows read = readRows(rows);
+  if (!file_.damageReport().empty()) {
+    synced_ = working_ = read.cells;
+    unreadable_ = {};
+    reasons_ = {};
+    return {true, file_.damageReport()};
+  }
   synced_ = working_ = read.cells;
   unreadable_ = read.unreadable;
   reasons_ = read.reasons;

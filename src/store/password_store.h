@@ -77,6 +77,11 @@ class PasswordStore {
 
   bool loadFailed() const { return loadFailed_; }
 
+  // Where load() and save() ask about a damaged data file (ListFile).
+  void setAskUser(AskUser ask) { file_.setAskUser(std::move(ask)); }
+  // The data file read at the last load is damaged and still in place.
+  bool damaged() const { return file_.damaged(); }
+
  private:
   // What a file's rows read as: the working text of every cell, and the
   // rows whose password cannot be read.

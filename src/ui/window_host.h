@@ -27,6 +27,8 @@ class WindowHost {
   virtual int message(const std::string& text, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1) = 0;
   // The same, OK only, with the warning icon: for failures.
   virtual int warn(const std::string& text) = 0;
+  // A Yes/No question: true when the answer is Yes.
+  bool ask(const std::string& question) { return message(question, MsgButtons::YesNo) == kIdYes; }
 
   // The window the user came from, when it can still take the keyboard:
   // the last window of another program that had the activation (not one of

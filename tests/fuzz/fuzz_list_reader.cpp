@@ -1,5 +1,5 @@
 // Fuzzes the list file reader: any bytes as "navilist.dat". Loading must not
-// crash; a save of the notes as they were read must keep every byte outside
+// crash; a damaged file shows nothing and is never saved over unasked; a save of the notes as they were read must keep every byte outside
 // rows 1 to 24, give the backup the file's rows as they were, read back as
 // the same notes, and a second such save must write the same bytes again.
 #include <algorithm>
@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NotesStore store(files, codePage);
   check(store.load().ok);
   const NoteList loaded = store.notes();
+  if (!listImageDamage(image).empty()) {
+    // A damaged file: nothing listed, and no save (nobody agreed) replaces it.
+    check(loaded.empty());
+    check(!store.save({{"title", "text"}}).dataWritten);
+    check(files.content(NotesStore::kDataFile) == image);
+    return 0;
+  }
   check(loaded.size() <= static_cast<std::size_t>(kRows));
   for (const Note& note : loaded) check(!note.title.empty());
 

@@ -16,9 +16,10 @@
 //           name, a cleared password), bits 4-7 the row edited (1 to 16).
 // Properties: no text that was sealed, and no password entered, is in clear
 // in any byte given to the file system (temporary files included), unless
-// the input holds it in clear; every password field written is spaces, a
-// sealed value that opens, or a field the input held byte for byte; after
-// the last save the file reads back as the store shows it.
+// the input holds it in clear (the cipher text of a sealed value that opens
+// is not searched); every password field written is spaces, a sealed value
+// that opens, or a field the input held byte for byte; after the last save
+// the file reads back as the store shows it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,23 @@ Image sealMarked(std::string bytes, PasswordSealer& sealer) {
   return out;
 }
 
+// A written file with every password field that opens put as spaces. Such a
+// field is cipher text (the property below checks that it opens), and its
+// base64 can hold any run of letters: the nonces repeat from run to run, so
+// the fuzzer soon learns the text of a value this save seals and makes a
+// "secret" of a piece of it.
+std::string openingFieldsBlank(std::string content, PasswordSealer& sealer) {
+  for (int r = 1; r <= kRows; ++r) {
+    const std::size_t at = rowOffset(r) + kPasswordOffset;
+    if (at >= content.size()) break;
+    const std::size_t room = std::min(kPasswordFieldBytes, content.size() - at);
+    std::string password;
+    std::string why;
+    if (sealer.open(std::string_view(content).substr(at, room), password, why)) content.replace(at, room, room, ' ');
+  }
+  return content;
+}
+
 // The image with its rows turned by one: row 1 moves to row 2, row 24 to 1.
 std::string turned(const std::string& image) {
   std::string padded = image;
@@ -89,6 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PasswordStore store(files, codePage, protection);
   check(store.load().ok);
+  if (store.damaged()) {
+    // A damaged file: no entry, and no save (nobody agreed) replaces it.
+    check(store.working() == EntryTable{});
+    check(!store.save().dataWritten);
+    check(files.content(PasswordStore::kDataFile) == image.bytes);
+    return 0;
+  }
 
   std::vector<std::string> secrets = image.secrets;
   const int row = (edits >> 4) + 1;
@@ -123,10 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const StoreResult last = store.save();
   check(last.ok);
 
-  // No secret in clear.
+  // No secret in clear. Fields that open under the test key are left out of
+  // the search: a password the input chose may spell a sealed value's text.
   const std::string input = image.bytes + other;
-  for (const auto& written : files.written)
-    for (const std::string& secret : secrets) check(!holdsInClear(written.content, secret) || holdsInClear(input, secret));
+  for (const auto& written : files.written) {
+    const std::string clear = openingFieldsBlank(written.content, sealer);
+    for (const std::string& secret : secrets) check(!holdsInClear(clear, secret) || holdsInClear(input, secret));
+  }
 
   // Every password field written: spaces, a sealed value that opens, or a
   // field of the input as it was.

@@ -130,6 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.put(PasswordStore::kDataFile, image);
   PasswordStore store(files, w.codePage, w.protection);
   check(store.load().ok);
+  if (store.damaged()) {
+    // No save writes this field (a zero byte inside its text, or the marker
+    // further in): nothing of the file is used.
+    check(field[0] != '\0' && (field.find('\0') != std::string::npos ||
+                                (!isSealed(field) && field.find(kSealMarker) != std::string::npos)));
+    check(store.working() == EntryTable{});
+    return 0;
+  }
   check(store.working().cell(2, kColPassword) == "row-two-password");
   if (!isSealed(field)) return 0;  // a changed marker: a plain value of an old file
   check(store.unreadable(1) == !opened);

@@ -80,3 +80,11 @@ write("list_roundtrip", "edits_and_another_copy", b"\x03\x00\x1f" + passwords)
 write("list_roundtrip", "another_copy_inside_the_save", b"\x07\x00\x25" + passwords)
 write("list_roundtrip", "failure_at_a_step", b"\x01\x05\x11" + passwords)
 write("list_roundtrip", "crash_at_a_step", b"\x01\x47\x11" + passwords)
+
+# A secret that is a piece of the base64 text the save seals row 1's plain
+# password into (the nonces repeat from run to run); found by the fuzzer.
+write("list_roundtrip", "secret_inside_a_sealed_text", b"\x01\x05\x11" + image([
+    record([b"Plain", b"me", b"Tab", b"Enter", b"  plain pass  "]),
+    record([b"Sealed", b"you", b"Tab", b"Enter", b"SEAL:Secret-Number-One~"]),
+    record([b"Nul", b"", b"", b"", b"SEAL:\0ad4XsRUO5VWLpgl2CP~"]),
+]))

@@ -50,6 +50,7 @@ const char* fileCallName(FileCall call) {
     case FileCall::Remove: return "remove";
     case FileCall::Attributes: return "attributes";
     case FileCall::MakeFolder: return "makeFolder";
+    case FileCall::Hold: return "holdExclusive";
   }
   return "?";
 }
@@ -104,6 +105,20 @@ class SimFiles::OpenFile : public WritableFile {
   std::string key_;
   std::string name_;
   bool closed_ = false;
+};
+
+// A file this program holds open without sharing.
+class SimFiles::Held : public HeldFile {
+ public:
+  Held(SimFiles& files, std::string key) : files_(files), key_(std::move(key)) {}
+  ~Held() override {
+    const auto it = files_.nodes_.find(key_);
+    if (it != files_.nodes_.end()) it->second.heldHere = false;
+  }
+
+ private:
+  SimFiles& files_;
+  std::string key_;
 };
 
 std::string SimFiles::key(const std::string& path) {
@@ -281,6 +296,36 @@ bool SimFiles::makeFolder(const std::string& path, FileError& error) {
   }
   nodes_[k].folder = true;
   return true;
+}
+
+std::unique_ptr<HeldFile> SimFiles::holdExclusive(const std::string& path, FileError& error) {
+  if (!step(FileCall::Hold, path, error)) return nullptr;
+  const std::string k = key(path);
+  auto it = nodes_.find(k);
+  if (it == nodes_.end()) {
+    if (!parentExists(k)) {
+      error = failure(FileCall::Hold, path, FileErrorKind::FolderMissing);
+      return nullptr;
+    }
+    it = nodes_.emplace(k, Node{}).first;
+  }
+  Node& node = it->second;
+  if (node.folder) {
+    error = failure(FileCall::Hold, path, FileErrorKind::AccessDenied);
+    return nullptr;
+  }
+  // Opened without sharing: any other open, reading or not, keeps it out.
+  if (held(node) || node.heldHere || node.openForWriting) {
+    error = failure(FileCall::Hold, path, FileErrorKind::InUse);
+    return nullptr;
+  }
+  node.heldHere = true;
+  return std::make_unique<Held>(*this, k);
+}
+
+std::string SimFiles::fullPath(const std::string& path) {
+  const bool absolute = path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+  return absolute ? path : currentFolder + "\\" + path;
 }
 
 void SimFiles::waitBeforeRetry(double seconds) {

@@ -37,7 +37,7 @@ enum class Sharing {
 };
 
 // The primitives, as steps are named.
-enum class FileCall { Read, CreateTemporary, Write, Flush, Close, Rename, Remove, Attributes, MakeFolder };
+enum class FileCall { Read, CreateTemporary, Write, Flush, Close, Rename, Remove, Attributes, MakeFolder, Hold };
 const char* fileCallName(FileCall call);
 
 struct SimCrash : std::runtime_error {
@@ -55,6 +55,10 @@ class SimFiles : public Files {
   bool remove(const std::string& path, FileError& error) override;
   bool attributes(const std::string& path, FileAttributes& attributes, FileError& error) override;
   bool makeFolder(const std::string& path, FileError& error) override;
+  std::unique_ptr<HeldFile> holdExclusive(const std::string& path, FileError& error) override;
+  std::string fullPath(const std::string& path) override;
+  // The folder a plain name is taken in, for fullPath.
+  std::string currentFolder = "C:\\Users\\user\\Quelby";
   // Moves the simulated clock on; no event runs meanwhile.
   void waitBeforeRetry(double seconds) override;
 
@@ -99,10 +103,12 @@ class SimFiles : public Files {
 
  private:
   class OpenFile;
+  class Held;
   struct Node {
     bool folder = false;
     bool readOnly = false;
     bool openForWriting = false;  // by this program, through a WritableFile
+    bool heldHere = false;        // by this program, through holdExclusive
     double heldUntil = 0;         // another process holds the file while now() is before this
     Sharing sharing = Sharing::Nothing;
     std::string content;

@@ -60,13 +60,7 @@ Handle SimGdi::createCompatibleDC(Handle dc) {
 
 Handle SimGdi::createCompatibleBitmap(Handle dc, int width, int height) {
   if (failCreateBitmap || !dcs_.count(dc) || width <= 0 || height <= 0) return 0;
-  const Handle h = next();
-  SimBitmap b;
-  b.width = width;
-  b.height = height;
-  b.pixels.assign(static_cast<std::size_t>(width) * height, kFreshBitmap);
-  bitmaps_[h] = std::move(b);
-  return h;
+  return makeBitmap(width, height, kFreshBitmap);
 }
 
 Handle SimGdi::makeBitmap(int width, int height, Pixel colour) {

@@ -31,6 +31,10 @@ class SimKeyboard : public Keyboard {
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override { return held_.count(virtualKey) != 0; }
+  double repeatIntervalSeconds() override { return repeatInterval; }
+
+  // The keyboard's repeat interval, as the user set it (30 repeats a second).
+  double repeatInterval = 1.0 / 30;
 
   // Acting as the user: holding a key down, letting it go, and a key that
   // reaches the active window (such as a held key repeating).

@@ -205,6 +205,41 @@ bool Win32Files::makeFolder(const std::string& path, FileError& error) {
   return false;
 }
 
+namespace {
+
+class HeldHandle : public HeldFile {
+ public:
+  explicit HeldHandle(HANDLE h) : handle_(h) {}
+
+ private:
+  FileHandle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<HeldFile> Win32Files::holdExclusive(const std::string& path, FileError& error) {
+  // Share mode 0: every other open of the file fails with a sharing
+  // violation while this handle is open. The file stays when closed (hidden),
+  // so no open can meet a file that is being deleted.
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = failure("CreateFileW", path, GetLastError());
+    return nullptr;
+  }
+  return std::make_unique<HeldHandle>(h);
+}
+
+std::string Win32Files::fullPath(const std::string& path) {
+  const std::wstring name = wide(path);
+  const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD n = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) return path;
+  full.resize(n);
+  return narrow(full);
+}
+
 void Win32Files::waitBeforeRetry(double seconds) { Sleep(static_cast<DWORD>(seconds * 1000 + 0.5)); }
 
 }  // namespace quelby::win32

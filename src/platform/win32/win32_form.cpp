@@ -313,27 +313,12 @@ std::uint32_t Win32FormPeer::iconHandle() const {
 void Win32FormPeer::popupMenu(MenuItem& menu) {
   if (destroyed_ || !hwnd_) return;
   HMENU popup = buildMenu(menu);
-  POINT at;
-  GetCursorPos(&at);
-  // The menu closes when the user clicks elsewhere only if its owner window
-  // is the foreground window (Windows). Under Wine, making an already visible
-  // window foreground right before TrackPopupMenu often closes the menu at
-  // once; the hidden application window as the owner avoids both problems.
-  HWND owner = ui_.appWindow();
-  HWND before = GetForegroundWindow();
-  if (before != owner) SetForegroundWindow(owner);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
-  // The documented companion of the call above: the next click reaches its
-  // target instead of reopening the menu.
-  PostMessageW(owner, WM_NULL, 0, 0);
+  const UINT chosen = ui_.menuOwner().track(popup);
   DestroyMenu(popup);
   const int position = static_cast<int>(chosen) - kFirstMenuId;
   if (chosen != 0 && position >= 0 && position < static_cast<int>(menuItems_.size()) && !destroyed_)
     menuItems_[static_cast<std::size_t>(position)]->fireClick();
-  // The hidden window cannot take keys: when nothing else took the
-  // foreground, it goes back to the window that had it before.
-  if (GetForegroundWindow() == owner && before && before != owner && IsWindow(before)) SetForegroundWindow(before);
+  ui_.menuOwner().giveActivationBack();
 }
 
 
@@ -377,11 +362,16 @@ HWND Win32FormPeer::firstField(const ControlWindow* frame) const {
 
 void Win32FormPeer::checkFocus() {
   const ControlWindow* opened = std::exchange(openedFrame_, nullptr);
-  if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+  if (destroyed_ || !hwnd_ || !IsWindowVisible(hwnd_) || IsIconic(hwnd_)) return;
   // Only the foreground window holds the keyboard; another form keeps the
   // field for the moment the user activates it, and is never activated here.
   const bool foreground = GetForegroundWindow() == hwnd_;
   if (takesKeyboard(foreground ? GetFocus() : savedFocus_)) return;
+  // The control that had the focus when the window was left gets it back.
+  if (foreground && !opened && takesKeyboard(savedFocus_)) {
+    focusControl(savedFocus_);
+    return;
+  }
   HWND first = opened && IsWindowVisible(opened->hwnd) ? firstField(opened) : nullptr;
   if (!first) first = firstField(nullptr);
   if (!first) return;

@@ -130,6 +130,10 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SIZE:
+      // A restore (from the taskbar, another program or a double-click on
+      // the minimized caption) may come after the activation, which found
+      // the window minimized: the focus goes back to its control now.
+      if (wp != SIZE_MINIMIZED) scheduleFocusCheck();
       fireResizeIfChanged();
       return 0;
     case kPassActivationMessage:
@@ -176,9 +180,13 @@ void Win32FormPeer::activated(bool active, bool minimized, HWND other) {
   if (!active) {
     HWND focus = GetFocus();
     if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
-  } else if (!minimized) {
-    restoreFocus();
+    return;
   }
+  if (!minimized) restoreFocus();
+  // Under Wine the foreground and the focus settle a moment after this
+  // message (restoreFocus above found the window not yet in front, or the
+  // system put the focus on the window itself): look again once they have.
+  scheduleFocusCheck();
 }
 
 LRESULT Win32FormPeer::defaultId() {

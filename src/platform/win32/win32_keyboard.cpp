@@ -110,4 +110,14 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, std::size_t queued, std::st
   return true;
 }
 
+double Win32Keyboard::repeatIntervalSeconds() {
+  // The documented range runs from about 2.5 to about 30 repeats a second
+  // over the values 0 to 31; when the setting cannot be read, the system's
+  // default (31) stands.
+  DWORD speed = 31;
+  if (!SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0) || speed > 31) speed = 31;
+  const double perSecond = 2.5 + static_cast<double>(speed) * (30.0 - 2.5) / 31.0;
+  return 1.0 / perSecond;
+}
+
 }  // namespace quelby::win32

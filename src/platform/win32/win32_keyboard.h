@@ -22,6 +22,8 @@ class Win32Keyboard : public Keyboard {
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
+  // SPI_GETKEYBOARDSPEED: 0 (about 2.5 repeats a second) to 31 (about 30).
+  double repeatIntervalSeconds() override;
 
  private:
   // Sends `inputs` in one SendInput call (so the user's own typing cannot

@@ -32,9 +32,15 @@ bool Win32Launcher::startProcess(const std::string& commandLine, LaunchError& er
   // The new program's first window may take the foreground from us: the user
   // asked for it with the click.
   AllowSetForegroundWindow(process.dwProcessId);
-  // Not waited for: the handles are only closed.
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Not waited for: the handles are only closed. Under Wine, a command that
+  // names a Unix program starts it with success reported but leftover values
+  // in the handle fields; closing such a value closed one of this process's
+  // own handles (its window station, in the end-to-end driver). A handle is
+  // closed only when it names the very thread or process the ids name.
+  if (process.hThread && process.dwThreadId && GetThreadId(process.hThread) == process.dwThreadId)
+    CloseHandle(process.hThread);
+  if (process.hProcess && process.dwProcessId && GetProcessId(process.hProcess) == process.dwProcessId)
+    CloseHandle(process.hProcess);
   return true;
 }
 

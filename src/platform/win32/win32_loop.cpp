@@ -181,7 +181,13 @@ int Win32Loop::messageBox(const MessageBoxRequest& request) {
   // Owned by the program's active window, so it stays above it and keeps it
   // disabled while open; with no active window the box stands alone.
   HWND owner = GetActiveWindow();
+  // Another program's window is active: a box of a program in the
+  // background does not always get the keys (under Wine it became the
+  // foreground window while the keys stayed with that program's window).
+  MenuOwner* standalone = !owner && standaloneOwner ? standaloneOwner : nullptr;
+  if (standalone) owner = standalone->takeForeground();
   const int result = messageBoxWithWholeText(owner, widen(request.text).c_str(), widen(request.caption).c_str(), flags, messageFont);
+  if (standalone) standalone->giveActivationBack();
   switch (result) {
     case IDYES:
       return kIdYes;

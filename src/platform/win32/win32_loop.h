@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_menu_owner.h"
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -41,6 +43,10 @@ class Win32Loop : public Loop {
   // The font of the message boxes' texts and buttons (the windows' own);
   // none: the system's. Set by the forms' owner, which keeps it alive.
   HFONT messageFont = nullptr;
+  // When no window of the program is active (another program's window is),
+  // a box is owned by this window, which takes the foreground first so the
+  // box gets the keyboard; afterwards it hands the activation back.
+  MenuOwner* standaloneOwner = nullptr;
 
   // Counts a running window procedure.
   class HandlerScope {

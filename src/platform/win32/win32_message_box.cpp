@@ -49,10 +49,35 @@ void growBy(HWND window, int dx, int dy) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The work area (the screen without the taskbar) of the box's monitor.
+RECT workAreaOf(HWND box) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+// Moves the box so that as much of it as fits lies inside the work area.
+void keepInWorkArea(HWND box) {
+  const RECT work = workAreaOf(box);
+  RECT outer;
+  GetWindowRect(box, &outer);
+  int left = outer.left;
+  int top = outer.top;
+  if (outer.right > work.right) left -= outer.right - work.right;
+  if (outer.bottom > work.bottom) top -= outer.bottom - work.bottom;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  if (left != outer.left || top != outer.top)
+    SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Puts the text and the buttons into `font`, then widens the text (by up to
 // half its width) until it fits in the lines it has, else gives it the lines
-// it needs; the box grows by as much and stays centred where it was, its
-// buttons moving with the text's bottom edge.
+// it needs; the box grows by as much, but never past the work area, and stays
+// centred where it was, its buttons moving with the text's bottom edge.
 void fitText(HWND box, HFONT font) {
   HWND label = GetDlgItem(box, kMessageTextId);
   if (!label) return;
@@ -69,15 +94,20 @@ void fitText(HWND box, HFONT font) {
   if (neededHeight(dc.get(), text, area.right) <= area.bottom) return;
   int width = area.right;
   while (width < area.right * 3 / 2 && neededHeight(dc.get(), text, width) > area.bottom) width += 4;
+  RECT outer;
+  GetWindowRect(box, &outer);
+  const RECT work = workAreaOf(box);
+  const int roomX = (work.right - work.left) - (outer.right - outer.left);
+  const int roomY = (work.bottom - work.top) - (outer.bottom - outer.top);
+  if (width - area.right > roomX) width = area.right + (roomX > 0 ? roomX : 0);
   const int height = neededHeight(dc.get(), text, width);
   const int dx = width - area.right;
-  const int dy = height > area.bottom ? height - area.bottom : 0;
+  int dy = height > area.bottom ? height - area.bottom : 0;
+  if (dy > roomY) dy = roomY > 0 ? roomY : 0;
   growBy(label, dx, dy);
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (isButton(child)) moveBy(child, box, dx / 2, dy);
   growBy(box, dx, dy);
-  RECT outer;
-  GetWindowRect(box, &outer);
   SetWindowPos(box, nullptr, outer.left - dx / 2, outer.top - dy / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -92,6 +122,7 @@ LRESULT CALLBACK boxCreationHook(int code, WPARAM wParam, LPARAM lParam) {
       UnhookWindowsHookEx(hook);
       boxHook = nullptr;
       fitText(window, boxFont);
+      keepInWorkArea(window);
       return 0;
     }
   }

@@ -4,10 +4,10 @@ namespace quelby::win32 {
 
 Win32Platform::Win32Platform(HINSTANCE instance) : screen_(std::make_unique<Win32Screen>()), gdi_(*screen_) {
   loop_ = std::make_unique<Win32Loop>(instance);
-  ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_);
+  ui_ = std::make_unique<Win32Ui>(instance, *loop_, *screen_, keyboard_);
   shell_ = std::make_unique<Win32Shell>(ui_->appWindow());
   hotkeys_ = std::make_unique<Win32Hotkeys>(*loop_, ui_->appWindow());
-  popupMenus_ = std::make_unique<Win32PopupMenus>(instance);
+  popupMenus_ = std::make_unique<Win32PopupMenus>(ui_->menuOwner());
 
   services.loop = loop_.get();
   services.screen = screen_.get();

@@ -36,8 +36,8 @@ int toPixels(int twips, int tpp) {
 
 }  // namespace
 
-Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
-    : instance_(instance), loop_(loop), screen_(screen) {
+Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keyboard& keyboard)
+    : instance_(instance), loop_(loop), screen_(screen), menuOwner_(instance, keyboard) {
   // The program's icon, large and small, as the form class's icons: a form
   // with this icon needs no icons of its own. Shared icons live as long as
   // the program and are never destroyed.
@@ -54,6 +54,7 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
   registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
   // Message boxes write their text in the windows' own font.
   loop_.messageFont = font(FontLayout{});
+  loop_.standaloneOwner = &menuOwner_;
 
   // The application window: never shown; owner of every form that has no
   // taskbar button of its own.
@@ -69,6 +70,7 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen)
 }
 
 Win32Ui::~Win32Ui() {
+  loop_.standaloneOwner = nullptr;
   loop_.preTranslate = nullptr;
   if (appWindow_) DestroyWindow(appWindow_);
   for (auto& [color, brush] : brushes_) DeleteObject(brush);

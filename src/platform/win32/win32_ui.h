@@ -11,6 +11,7 @@
 
 #include "platform/form.h"
 #include "platform/win32/win32_loop.h"
+#include "platform/win32/win32_menu_owner.h"
 #include "platform/win32/win32_paint.h"
 #include "platform/win32/win32_screen.h"
 
@@ -30,7 +31,7 @@ inline constexpr char kAppIconName[] = "icon.main";
 
 class Win32Ui : public Ui {
  public:
-  Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen);
+  Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keyboard& keyboard);
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;
@@ -49,6 +50,8 @@ class Win32Ui : public Ui {
   // The program's icon (shared: never destroyed).
   HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
+  // The owner of every pop-up menu: it takes the keyboard for the menu.
+  MenuOwner& menuOwner() { return menuOwner_; }
 
   // Colours: system colours (top bit set) resolved; brushes and fonts are
   // made once and live as long as the Ui.
@@ -86,6 +89,7 @@ class Win32Ui : public Ui {
   std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
   std::map<HWND, bool> dialogForms_;
   PicturePainter picturePainter_;
+  MenuOwner menuOwner_;
   bool commonControls_ = false;
   int cascadeStep_ = 0;
 };

@@ -1,0 +1,94 @@
+// A second start of quelby.exe in the folder of a running copy: no second
+// tray icon and no second main window; the running copy's main window comes
+// up in front, from the tray or from behind another window, and the second
+// start ends without a message. A start in another folder is a copy of its own.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "driver/config.h"
+#include "driver/message_box.h"
+#include "driver/pixels.h"
+#include "driver/quelby_app.h"
+#include "driver/target_window.h"
+#include "driver/tray.h"
+#include "driver/wait.h"
+#include "driver/window_finder.h"
+
+namespace quelby::e2e {
+namespace {
+
+// The icons the tray window shows: it lays them out in a row of squares as
+// high as its client area, and a square without an icon is one colour.
+int trayIcons() {
+  HWND tray = waitFor("the tray window", [] { return visibleTrayWindow(); });
+  RECT r{};
+  ::GetClientRect(tray, &r);
+  POINT origin{0, 0};
+  ::ClientToScreen(tray, &origin);
+  const int side = r.bottom;
+  int icons = 0;
+  for (int x = 0; side > 0 && x + side <= r.right; x += side) {
+    const std::vector<std::uint32_t> square = screenPixels(origin.x + x, origin.y, side, side);
+    const std::set<std::uint32_t> colours(square.begin(), square.end());
+    if (colours.size() > 2) ++icons;
+  }
+  return icons;
+}
+
+class SingleCopyE2E : public QuelbyTest {
+ protected:
+  // Starts quelby.exe again in the same folder and waits for it to end.
+  void startAgain() {
+    AppProcess second(quelbyExe(), scratch().path());
+    const auto exit = second.waitExit(20.0);
+    ASSERT_TRUE(exit.has_value()) << "the second start did not end";
+    EXPECT_EQ(0u, *exit);
+    EXPECT_EQ(nullptr, findMessageBox(second.pid()).window);
+  }
+};
+
+TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
+  waitTrayShown(true);
+  ASSERT_EQ(1, trayIcons());
+  main().click("cmdTool", 4);  // "Stores to taskicon"
+  waitFor("the main window to hide", [&] { return !isVisible(main().window()); });
+
+  startAgain();
+  waitFor("the first copy's main window to show", [&] { return isVisible(main().window()); });
+  waitFor("the first copy's main window in front", [&] { return ::GetForegroundWindow() == main().window(); });
+  EXPECT_FALSE(::IsIconic(main().window()));
+  EXPECT_EQ(1, trayIcons()) << "no second tray icon";
+  EXPECT_EQ(nullptr, findMessageBox(app().pid()).window) << "the first copy shows no message either";
+  saveScreenshot("SecondStartShowsTheFirstCopy");
+}
+
+TEST_F(SingleCopyE2E, ASecondStartBringsTheWindowFromBehindAnother) {
+  TargetWindow other("Another program");
+  other.activate();
+  ASSERT_EQ(other.window(), ::GetForegroundWindow());
+  startAgain();
+  waitFor("the first copy's main window in front", [&] { return ::GetForegroundWindow() == main().window(); });
+  EXPECT_TRUE(isVisible(main().window()));
+}
+
+TEST_F(SingleCopyE2E, AStartInAnotherFolderIsACopyOfItsOwn) {
+  waitTrayShown(true);
+  ASSERT_EQ(1, trayIcons());
+  ScratchDir otherFolder("single-copy-other-folder");
+  AppProcess second(quelbyExe(), otherFolder.path());
+  const FormMap secondMain = FormMap::wait("frmMain", second.pid(), 20.0);
+  EXPECT_NE(secondMain.window(), main().window());
+  // Its own tray icon, counted as the other tests count that a second start
+  // adds none.
+  waitFor("a second tray icon", [&] { return trayIcons() == 2; });
+  // The first copy holds the hotkey: the second says so once.
+  const MsgBox notice = waitMessageBox(second.pid());
+  EXPECT_NE(notice.text.find("Ctrl+Shift+F11"), std::string::npos) << notice.text;
+  notice.press(IDOK);
+  EXPECT_TRUE(second.stop());
+}
+
+}  // namespace
+}  // namespace quelby::e2e

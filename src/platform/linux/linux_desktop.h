@@ -1,0 +1,69 @@
+// The desktop services on an X11 desktop, read from the window manager's
+// EWMH properties: the stacking list is the window walk (top to bottom),
+// _NET_ACTIVE_WINDOW the foreground window, _NET_WM_NAME (UTF-8, WM_NAME as
+// the fallback) the title and _NET_WM_WINDOW_TYPE what kind of window a
+// client is. Handles are X window ids of the managed (client) windows.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/desktop.h"
+#include "platform/linux/linux_x11.h"
+
+namespace quelby {
+
+class LinuxDesktop : public Desktop {
+ public:
+  // `codePage` is the program's: a title is handed out in its ANSI form, as
+  // the core reads titles on every platform.
+  LinuxDesktop(LinuxX11& x11, const CodePage& codePage);
+
+  Handle getWindow(Handle window, unsigned command) override;
+  std::int32_t getWindowLongA(Handle window, int index) override;
+  int getWindowTextLengthA(Handle window) override;
+  int getWindowTextA(Handle window, char* buffer, int size) override;
+  bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
+  Handle foregroundWindow() override;
+  bool setForegroundWindow(Handle window) override;
+  bool hasKeyboardFocus(Handle window) override;
+  bool isOwnWindow(Handle window) override;
+  bool isWindow(Handle window) override;
+  bool isWindowVisible(Handle window) override;
+  bool isWindowEnabled(Handle window) override;
+  bool isShellWindow(Handle window) override;
+
+  // A window of this program that carries no _NET_WM_PID (set by the
+  // platform for windows it makes itself); may stay empty.
+  std::function<bool(Handle)> isProgramWindow;
+
+  // The title in UTF-8 as the window manager shows it; empty when none.
+  std::string windowTitle(Handle window);
+
+ private:
+  // The managed windows from the top of the stacking order down.
+  std::vector<::Window> stackTopDown();
+  // The 32-bit items of a property (windows, atoms, cardinals); none when absent.
+  std::vector<unsigned long> longs(::Window window, const char* property);
+  std::optional<unsigned long> cardinal(::Window window, const char* property);
+  bool hasState(::Window window, Atom state);
+  bool isShellType(::Window window);
+  bool isNormalType(::Window window);
+  void changeState(::Window window, bool add, Atom state);
+  // The managed window that holds the input focus (or has a child that
+  // does), or None when the focus is on no client.
+  ::Window focusClient();
+
+  LinuxX11& x11_;
+  Display* display_;
+  const CodePage& codePage_;
+  bool ansiIsUtf8_;
+  ::Window root_;
+};
+
+}  // namespace quelby
