@@ -27,18 +27,25 @@ INPUT keyInput(WORD vk, bool up) {
 }
 
 // The window whose thread receives keyboard input now: the focus window of
-// the foreground thread, or the foreground window itself.
-HWND receiver() {
+}  // namespace
+
+// The focus window of the foreground thread, or the foreground window
+// itself. A window's thread never changes, so the foreground window's thread
+// is asked for once per window, not once per key.
+HWND Win32Keyboard::receiver() {
   HWND foreground = ::GetForegroundWindow();
   if (!foreground) return nullptr;
+  if (foreground != threadOf_.window) threadOf_ = {foreground, ::GetWindowThreadProcessId(foreground, nullptr)};
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  const DWORD thread = ::GetWindowThreadProcessId(foreground, nullptr);
-  if (thread != 0 && ::GetGUIThreadInfo(thread, &info) && info.hwndFocus) return info.hwndFocus;
+  if (threadOf_.thread != 0) {
+    if (!::GetGUIThreadInfo(threadOf_.thread, &info))
+      threadOf_ = {};  // the thread is gone: its window is asked about again next time
+    else if (info.hwndFocus)
+      return info.hwndFocus;
+  }
   return foreground;
 }
-
-}  // namespace
 
 bool Win32Keyboard::typeCharacter(char32_t character, std::string& error) {
   if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) character = 0xFFFD;

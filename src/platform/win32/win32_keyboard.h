@@ -26,6 +26,13 @@ class Win32Keyboard : public Keyboard {
   double repeatIntervalSeconds() override;
 
  private:
+  HWND receiver();
+  // The last foreground window the keys went to and its thread.
+  struct WindowThread {
+    HWND window = nullptr;
+    DWORD thread = 0;
+  };
+  WindowThread threadOf_;
   // Sends `inputs` in one SendInput call (so the user's own typing cannot
   // come between them), then waits until the receiver has handled the
   // `queued` messages they cause.
