@@ -70,11 +70,12 @@ tray, floor_tray = start.get("start_tray_ms"), start.get("floor_tray_ms")
 window, floor_window = start.get("start_window_ms"), start.get("floor_window_ms")
 tray_ratio = ratio(tray, floor_tray)
 row("Start to tray icon, warm", fmt(tray, "ms"), fmt(floor_tray, "ms") + " (one window, one control, one tray icon)",
-    tray_ratio, "< 1.2 x floor", None if tray_ratio is None else tray_ratio < 1.2)
+    tray_ratio, "< 1.05 x floor", None if tray_ratio is None else tray_ratio < 1.05)
 row("Start to tray icon, warm, absolute (the floor shows the machine's load)", fmt(tray, "ms"), "", None,
     "< 300 ms", None if tray is None else tray < 300, required=False)
+window_ratio = ratio(window, floor_window)
 row("Start to main window, warm", fmt(window, "ms"), fmt(floor_window, "ms") + " (the same program, its window)",
-    ratio(window, floor_window))
+    window_ratio, "< 1.1 x floor", None if window_ratio is None else window_ratio < 1.1)
 row("Start and end of an empty program (what starting any program costs)", fmt(start.get("empty_start_ms"), "ms"))
 
 # --- memory ----------------------------------------------------------------------------
@@ -91,7 +92,7 @@ zoom_floor, zoom_tick = zoom.get("zoom_floor_us"), zoom.get("zoom_tick_us")
 zoom_ratio = ratio(zoom_tick, zoom_floor)
 row("Zoom tick", fmt(zoom_tick, "µs"),
     fmt(zoom_floor, "µs") + " (pointer, new 120 x 80 bitmap from the screen, onto the clipboard, read back, "
-    "painted 240 x 160; contexts kept)", zoom_ratio, "< 1.3 x floor", None if zoom_ratio is None else zoom_ratio < 1.3)
+    "painted 240 x 160; contexts kept)", zoom_ratio, "< 1.1 x floor", None if zoom_ratio is None else zoom_ratio < 1.1)
 gdi_before, gdi_after, gdi_again = zoom.get("gdi_before"), zoom.get("gdi_after"), zoom.get("gdi_again")
 row("GDI objects before / after 1000 zoom ticks",
     "not measured" if gdi_before is None or gdi_after is None else f"{gdi_before:.0f} / {gdi_after:.0f}", "", None,
@@ -113,11 +114,18 @@ with open(out / "notes_tick.dat", "w") as dat:
         dat.write(f"{n} {notes[f'notes_tick_us {n}']:.3f} {notes.get(f'notes_walk_us {n}', 0):.3f} "
                   f"{notes.get(f'notes_style_walk_us {n}', 0):.3f}\n")
 
+main_idle = session.get("main_idle_share_pct")
+main_idle_kernel = session.get("main_idle_kernel_share_pct")
+idle_s = session.get("notes_idle_seconds")
+row(f"Processor share, main window alone idle {idle_s or 60:.0f} s (the kernel's account)",
+    fmt(main_idle_kernel, "%", 3), "", None, "< 0.05 %", None if main_idle_kernel is None else main_idle_kernel < 0.05)
+row(f"Processor share, main window alone idle {idle_s or 60:.0f} s (GetProcessTimes: Wine's count, reads high)",
+    fmt(main_idle, "%", 3), required=False)
 idle = session.get("notes_idle_share_pct")
 idle_s = session.get("notes_idle_seconds")
 idle_kernel = session.get("notes_idle_kernel_share_pct")
 row(f"Processor share, notes window idle {idle_s or 60:.0f} s (the kernel's account)", fmt(idle_kernel, "%", 3),
-    "", None, "< 0.5 %", None if idle_kernel is None else idle_kernel < 0.5)
+    "", None, "< 0.1 %", None if idle_kernel is None else idle_kernel < 0.1)
 row(f"Processor share, notes window idle {idle_s or 60:.0f} s (GetProcessTimes: Wine's count, reads high)",
     fmt(idle, "%", 3), required=False)
 
@@ -152,8 +160,11 @@ for key, label, unit, primary in [
          "Processor time per keystroke sequence, {n} keys (GetProcessTimes: Wine's count, reads high)", "ms", False),
         ("char_system_us", "Processor time per character (GetProcessTimes: Wine's count, reads high)", "µs", False)]:
     value, floor_value = keys.get(key), keys.get("floor_" + key)
+    rate = ratio(value, floor_value)
+    limit = {"sequence_kernel_ms": 1.3, "char_kernel_us": 1.1}.get(key)
     row(label.format(n=f"{standard_keys:.0f}" if standard_keys else "?"), fmt(value, unit),
-        fmt(floor_value, unit) + floor_note, ratio(value, floor_value), required=primary)
+        fmt(floor_value, unit) + floor_note, rate, f"< {limit} x floor" if limit else "",
+        None if limit is None or rate is None else rate < limit, required=primary)
 
 # --- store ------------------------------------------------------------------------------
 store = {}

@@ -12,7 +12,8 @@
 #                        the start floor (one window, one control, one tray
 #                        icon) and an empty program
 #   quelby_bench_session working set and private bytes after start and after
-#                        each tool, the notes window's idle processor share
+#                        each tool, the idle processor share of the main
+#                        window alone and of the notes window
 #   quelby_bench_password processor share and pauses of a keystroke sequence
 #   quelby_bench_keystrokes processor time per sequence and per character
 #                        against the keystroke floor
@@ -33,7 +34,7 @@
 # under build/bench/raw. Not part of the test command: these are
 # measurements, and a missed target is marked in the table, not failed.
 #
-# QUELBY_BENCH_IDLE sets the notes window's idle time in seconds (60).
+# QUELBY_BENCH_IDLE sets each idle time (main window, notes window) in seconds (60).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -96,7 +97,7 @@ measure() {
 }
 
 measure start 300 "$WINE" build/win/bench/quelby_start_bench.exe 21
-measure session $((300 + idle)) "$WINE" build/win/bench/quelby_bench_session.exe 3 "$idle"
+measure session $((300 + 2 * idle)) "$WINE" build/win/bench/quelby_bench_session.exe 3 "$idle"
 measure password 300 "$WINE" build/win/quelby_bench_password.exe 5
 measure keystrokes 300 "$WINE" build/win/bench/quelby_bench_keystrokes.exe 5
 measure zoom 300 "$WINE" build/win/bench/zoom_bench.exe

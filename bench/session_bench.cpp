@@ -6,8 +6,9 @@
 //     GetProcessMemoryInfo, the private bytes as the committed private
 //     memory of the process's address space (VirtualQueryEx; Wine's
 //     PrivateUsage reads 0 for another process);
-//   - the processor share while the notes window runs idle (GetProcessTimes,
-//     and under Wine the Unix kernel's account too, processor_time.h).
+//   - the processor share while the main window alone and then the notes
+//     window run idle (GetProcessTimes, and under Wine the Unix kernel's
+//     account too, processor_time.h).
 //
 //   quelby_bench_session.exe [runs] [idle seconds]
 //
@@ -69,6 +70,8 @@ const char* const kStages[] = {"start", "password", "zoom", "notes"};
 constexpr int kStageCount = 4;
 
 struct SessionRun {
+  double mainIdleKernelShare = -1;  // the main window alone, the kernel's account (-1: not measured)
+  double mainIdleShare = -1;        // the same by GetProcessTimes
   Memory memory[kStageCount];
   std::vector<double> idleShares;  // per interval, percent
   double idleShareWhole = 0;       // over the whole idle time, percent
@@ -88,6 +91,18 @@ SessionRun session(int number, double idleSeconds) {
   SessionRun run;
   pause(1.0);  // let the start settle
   run.memory[0] = memoryOf(process);
+
+  // The main window alone, idle, with the user in another program's window:
+  // what the program costs while it only waits.
+  if (idleSeconds > 0) {
+    target.activate();
+    pause(0.5);
+    const double cpu0 = cpuSeconds(process), wall0 = now(), unix0 = unixCpuSeconds(quelbyExe());
+    pause(idleSeconds);
+    const double unix1 = unixCpuSeconds(quelbyExe()), wall = now() - wall0;
+    run.mainIdleShare = 100 * (cpuSeconds(process) - cpu0) / wall;
+    run.mainIdleKernelShare = unix0 < 0 || unix1 < 0 ? -1 : 100 * (unix1 - unix0) / wall;
+  }
 
   // The password typer: one entry saved, then typed once. It comes first:
   // under Wine, the tray's own captioned window can end up between the
@@ -157,13 +172,17 @@ int main(int argc, char** argv) {
   try {
     std::vector<double> memory[kStageCount][2];
     std::vector<double> idle;
-    double idleWhole = 0, idleKernel = -1;
+    double idleWhole = 0, idleKernel = -1, mainIdle = -1, mainIdleKernel = -1;
     for (int r = 0; r < runCount; ++r) {
       // The notes window's idle time is measured in the last run only.
       const SessionRun run = session(r, r == runCount - 1 ? idleSeconds : 0);
       for (int s = 0; s < kStageCount; ++s) {
         memory[s][0].push_back(run.memory[s].workingSetKb);
         memory[s][1].push_back(run.memory[s].privateKb);
+      }
+      if (run.mainIdleShare >= 0) {
+        mainIdle = run.mainIdleShare;
+        mainIdleKernel = run.mainIdleKernelShare;
       }
       if (!run.idleShares.empty()) {
         idle = run.idleShares;
@@ -176,6 +195,10 @@ int main(int argc, char** argv) {
       runs(std::string("private bytes after ") + kStages[s] + " (KiB)", memory[s][1], "KiB");
       result(std::string("ws_") + kStages[s] + "_kb", median(memory[s][0]));
       result(std::string("private_") + kStages[s] + "_kb", median(memory[s][1]));
+    }
+    if (mainIdle >= 0) {
+      result("main_idle_share_pct", mainIdle);
+      if (mainIdleKernel >= 0) result("main_idle_kernel_share_pct", mainIdleKernel);
     }
     if (!idle.empty()) {
       std::printf("notes idle, processor share per %.0f-s interval:", idleSeconds / idle.size());

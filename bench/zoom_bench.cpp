@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,18 @@ std::vector<std::pair<std::uintptr_t, DWORD>> gdiObjectList() {
   for (std::uintptr_t h = 1; h <= 0xFFFF; ++h)
     if (DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(h))) list.push_back({h, type});
   return list;
+}
+
+// Prints how many objects of each type `after` holds where `before` held a
+// different number (GetObjectType's OBJ_* values).
+void printTypeCounts(const std::vector<std::pair<std::uintptr_t, DWORD>>& before,
+                     const std::vector<std::pair<std::uintptr_t, DWORD>>& after) {
+  std::map<DWORD, int> was, is;
+  for (auto& object : before) ++was[object.second];
+  for (auto& object : after) ++is[object.second];
+  for (auto& [type, n] : is) was.try_emplace(type, 0);
+  for (auto& [type, n] : was)
+    if (is[type] != n) std::printf("  objects of type %lu: %d -> %d\n", static_cast<unsigned long>(type), n, is[type]);
 }
 
 // Prints the objects in `after` that `before` does not have.
@@ -195,7 +208,7 @@ int main() {
   std::printf("floor (pointer, new 120x80 bitmap from the screen, onto the clipboard, read back, painted 240x160): "
               "%.1f us\n",
               base * 1e6);
-  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.30)\n", tick * 1e6, tick / base);
+  std::printf("SpotZoom tick: %.1f us  ratio tick/floor: %.2f  (target under 1.10)\n", tick * 1e6, tick / base);
   result("zoom_floor_us", base * 1e6);
   result("zoom_tick_us", tick * 1e6);
 
@@ -203,26 +216,46 @@ int main() {
   // about: along the right and bottom edges (capture partly off the screen)
   // and single ticks at the left edge (window hidden, capture off the
   // screen; never two in a row, so the question does not come up).
-  auto thousandTicks = [&] {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  auto pointerAt = [&](int i) {
+    const int x = i % 7 == 0 ? 0 : i % 11 == 0 ? screenWidth - 1 : 3 + (i * 37) % (screenWidth - 3);
+    const int y = i % 13 == 0 ? screenHeight - 1 : (i * 53) % screenHeight;
+    SetCursorPos(x, y);
+  };
+  auto walkPointer = [&] {
     for (int i = 0; i < 1000; ++i) {
-      const int x = i % 7 == 0 ? 0 : i % 11 == 0 ? w - 1 : 3 + (i * 37) % (w - 3);
-      const int y = i % 13 == 0 ? h - 1 : (i * 53) % h;
-      SetCursorPos(x, y);
+      pointerAt(i);
+      pump();
+    }
+  };
+  auto thousandTicks = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      pointerAt(i);
       spotZoom.tmrZoom_Timer();
     }
   };
+  // The pointer walks the same path once without ticks first: under Wine the
+  // system's cursor shapes (three bitmaps each) are loaded into the process
+  // the first time the pointer crosses a window's sizing border, zoom or no
+  // zoom, and those are not the tick's.
+  const auto unwalked = gdiObjectList();
+  walkPointer();
   const auto before = gdiObjectList();
+  std::printf("GDI objects before the pointer's walk without ticks: %zu  after: %zu\n", unwalked.size(), before.size());
+  printTypeCounts(unwalked, before);
+  result("gdi_unwalked", static_cast<double>(unwalked.size()));
   thousandTicks();
   const auto after = gdiObjectList();
   std::printf("GDI objects before 1000 ticks: %zu  after: %zu  (target: equal)\n", before.size(), after.size());
   result("gdi_before", static_cast<double>(before.size()));
   result("gdi_after", static_cast<double>(after.size()));
+  printTypeCounts(before, after);
   printNew(before, after);
   thousandTicks();
   const auto again = gdiObjectList();
   std::printf("GDI objects after 1000 more ticks: %zu\n", again.size());
   result("gdi_again", static_cast<double>(again.size()));
+  printTypeCounts(after, again);
   printNew(after, again);
   spotZoom.unload();
   pump();

@@ -368,7 +368,9 @@ class PictureWindow : public ControlWindow {
 
   WindowSpec prepare(int width, int height) override {
     const ControlLayout& s = control->layout();
-    WindowSpec spec{kPictureClassName, 0, s.border ? static_cast<DWORD>(WS_EX_CLIENTEDGE) : 0u};
+    // A picture without an image of its own shows what the program paints into it.
+    WindowSpec spec{s.image.empty() ? kCanvasClassName : kPictureClassName, 0,
+                    s.border ? static_cast<DWORD>(WS_EX_CLIENTEDGE) : 0u};
     spec.captioned = false;
     spec.container = true;
     if (!s.image.empty()) {

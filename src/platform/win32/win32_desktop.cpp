@@ -87,10 +87,23 @@ bool Win32Desktop::hasKeyboardFocus(Handle window) {
   return ::GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr;
 }
 
+Win32Desktop::KnownWindow& Win32Desktop::known(HWND window) {
+  if (known_.window != window) known_ = KnownWindow{window};
+  return known_;
+}
+
 bool Win32Desktop::isOwnWindow(Handle window) {
+  KnownWindow& k = known(toHwnd(window));
+  if (k.process != 0) {
+    // A window that is gone belongs to no process any more.
+    if (::IsWindow(k.window)) return k.process == ::GetCurrentProcessId();
+    known_ = KnownWindow{};
+    return false;
+  }
   DWORD process = 0;
-  if (::GetWindowThreadProcessId(toHwnd(window), &process) == 0) return false;
-  return process == ::GetCurrentProcessId();
+  if (::GetWindowThreadProcessId(k.window, &process) == 0) return false;
+  k.process = process;
+  return k.process == ::GetCurrentProcessId();
 }
 
 bool Win32Desktop::isWindow(Handle window) { return window != 0 && ::IsWindow(toHwnd(window)) != FALSE; }
@@ -102,6 +115,12 @@ bool Win32Desktop::isWindowEnabled(Handle window) { return ::IsWindowEnabled(toH
 bool Win32Desktop::isShellWindow(Handle window) {
   HWND hwnd = toHwnd(window);
   if (!hwnd) return false;
+  KnownWindow& k = known(hwnd);
+  if (k.shell < 0) k.shell = askIsShellWindow(hwnd) ? 1 : 0;
+  return k.shell == 1;
+}
+
+bool Win32Desktop::askIsShellWindow(HWND hwnd) {
   if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
   wchar_t name[64] = L"";
   if (::GetClassNameW(hwnd, name, 64) == 0) return false;

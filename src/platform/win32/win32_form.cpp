@@ -178,6 +178,7 @@ void Win32FormPeer::show() {
   }
   if (first) {
     shownOnce_ = true;
+    createTooltips();
     lastState_ = IsIconic(hwnd_) ? WindowState::Minimized : WindowState::Normal;
     noteSize();
     restoreFocus();

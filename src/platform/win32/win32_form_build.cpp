@@ -193,12 +193,14 @@ void Win32FormPeer::listControls() {
 void Win32FormPeer::createControls() {
   if (!hwnd_) return;
   // Frames before the controls they hold, whatever the order of the layout.
-  for (std::size_t i = 0; i < controls_.size(); ++i) createControl(i);
   // Labels lie beneath the other controls, as drawn text does: a label that
-  // reaches under a box or a button never covers it.
-  for (auto& cw : controls_)
-    if (cw->hwnd && cw->liesBeneath())
-      SetWindowPos(cw->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // reaches under a box or a button never covers it. A new child window goes
+  // to the bottom of its siblings, so the labels are made last, in the
+  // layout's order, and need no move in the Z order afterwards.
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (!controls_[i]->liesBeneath()) createControl(i);
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i]->liesBeneath()) createControl(i);
 
   int inputs = 0;
   bool defaultOrCancel = false;
@@ -207,7 +209,8 @@ void Win32FormPeer::createControls() {
     if (cw->control->layout().isDefault || cw->control->layout().isCancel) defaultOrCancel = true;
   }
   ui_.setDialogStyle(hwnd_, defaultOrCancel || inputs > 1);
-  createTooltips();
+  // The tooltips are made when the form first shows (show()): nobody can
+  // point at a control before.
 }
 
 void Win32FormPeer::createControl(std::size_t position) {
@@ -258,6 +261,7 @@ void Win32FormPeer::createTooltips() {
 void Win32FormPeer::setTooltip(ControlWindow& cw) {
   if (!cw.hwnd) return;
   if (!tooltip_) {
+    ui_.useCommonControls();
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                                ui_.instance(), nullptr);

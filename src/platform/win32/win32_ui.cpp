@@ -38,11 +38,6 @@ int toPixels(int twips, int tpp) {
 
 Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keyboard& keyboard)
     : instance_(instance), loop_(loop), screen_(screen), menuOwner_(instance, keyboard) {
-  INITCOMMONCONTROLSEX icc{};
-  icc.dwSize = sizeof icc;
-  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-  InitCommonControlsEx(&icc);
-
   // The program's icon, large and small, as the form class's icons: a form
   // with this icon needs no icons of its own. Shared icons live as long as
   // the program and are never destroyed.
@@ -55,6 +50,7 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keybo
   registerClass(instance_, kFormClassName, formWindowProc, CS_DBLCLKS, appIcon_, smallIcon);
   registerClass(instance_, kContainerClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   registerClass(instance_, kPictureClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  registerClass(instance_, kCanvasClassName, containerWindowProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_OWNDC);
   registerClass(instance_, kAppWindowClassName, appWindowProc, 0, appIcon_, smallIcon);
   // Message boxes write their text in the windows' own font.
   loop_.messageFont = font(FontLayout{});
@@ -102,6 +98,15 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
       break;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Win32Ui::useCommonControls() {
+  if (commonControls_) return;
+  commonControls_ = true;
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof icc;
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&icc);
 }
 
 std::unique_ptr<FormPeer> Win32Ui::createPeer(Form& form) { return std::make_unique<Win32FormPeer>(*this, form); }

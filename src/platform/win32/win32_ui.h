@@ -21,6 +21,10 @@ class Win32FormPeer;
 
 inline constexpr wchar_t kContainerClassName[] = L"QuelbyFrame";
 inline constexpr wchar_t kPictureClassName[] = L"QuelbyPicture";
+// A picture area the program paints into while it is shown (the zoom's
+// picture): the class keeps a device context of its own for each window, so
+// painting into it takes no context from the system's shared cache.
+inline constexpr wchar_t kCanvasClassName[] = L"QuelbyCanvas";
 inline constexpr wchar_t kAppWindowClassName[] = L"QuelbyApp";
 // The resource name of the program's icon, the form class's own.
 inline constexpr char kAppIconName[] = "icon.main";
@@ -39,6 +43,10 @@ class Win32Ui : public Ui {
   const Win32Screen& screen() const { return screen_; }
   // The hidden application window: owner of the forms that have no taskbar button.
   HWND appWindow() const { return appWindow_; }
+  // Registers the common controls' classes once, before the first window
+  // of one of them (a tooltip) is made. The system's own controls need no
+  // call: the manifest's window-class redirection loads their DLL.
+  void useCommonControls();
   // The program's icon (shared: never destroyed).
   HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
@@ -82,6 +90,7 @@ class Win32Ui : public Ui {
   std::map<HWND, bool> dialogForms_;
   PicturePainter picturePainter_;
   MenuOwner menuOwner_;
+  bool commonControls_ = false;
   int cascadeStep_ = 0;
 };
 
