@@ -55,6 +55,10 @@ bool GuardedTyping::waitForKeysUp(KeyRelease& keys, bool modifiers, double since
 }
 
 TypingResult GuardedTyping::stop(const TypingRequest& request, TypingResult result, const std::string& detail) {
+  // The keyboard lets go of the target's input before a message shows: a
+  // box shown while this thread shares the target thread's input state
+  // would hand the answering key's release to that program's window.
+  services_.keyboard->endTyping();
   switch (result) {
     case TypingResult::Typed:
       break;
