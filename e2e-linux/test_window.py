@@ -10,7 +10,7 @@ import time
 import gi
 
 gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, Gtk  # noqa: E402
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 
 def recording_window(title, prefix):
@@ -73,7 +73,8 @@ def main():
             if Gdk.keyval_to_unicode(event.keyval):
                 received[0] += 1
                 if received[0] == switch_after:
-                    other.present_with_time(event.time)
+                    # The dialog comes up a moment after the key that asks for it.
+                    GLib.timeout_add(30, lambda: other.present_with_time(event.time) and False)
             return False
 
         window.connect("key-press-event", count)

@@ -373,7 +373,11 @@ bool LinuxDesktop::isWindow(Handle window) {
 }
 
 bool LinuxDesktop::isWindowVisible(Handle window) {
-  return (static_cast<std::uint32_t>(getWindowLongA(window, kGwlStyle)) & kWsVisibleStyle) != 0;
+  // As IsWindowVisible says of a minimized window, an iconic one is
+  // visible: it is shown again when it is restored (the style leaves
+  // WS_VISIBLE out, as the window walk skips it).
+  const auto style = static_cast<std::uint32_t>(getWindowLongA(window, kGwlStyle));
+  return (style & (kWsVisibleStyle | kWsMinimizeStyle)) != 0;
 }
 
 // X has no disabled top-level windows: a toolkit that disables one only
