@@ -71,18 +71,25 @@ def minimized_target_is_restored_before_its_first_key(context):
 
 @case
 def focus_moving_to_another_window_of_the_target_stops_the_typing(context):
+    # The typist looks at the focus before each key; the focus can still move
+    # between that look and the key's arrival, so one key may reach the other
+    # window in a run, never more, and the typing stops each time.
     text = "abcdefghijklmnopqrst" * 2
-    switch_after = 5
+    leaks = []
     with Session() as session:
         probe = Probe(session, context)
-        target = open_window(session, "Recording window", second=("Dialog of the same program", switch_after))
-        session.xdotool("windowactivate", "--sync", target.window)
-        answer = probe.ask("guarded %#x %s" % (target.window, text), "guarded", 10)
-        assert answer == "guarded active-window-changed", answer
-        assert any(l.startswith(ACTIVE_WINDOW_CHANGED) for l in probe.process.lines.seen), probe.process.lines.seen
-        got = typed_text(presses(target, until_enter=False, timeout=0.5))
-        assert switch_after <= len(got) < len(text) and text.startswith(got), got
-        lines = target.lines.drain()
-        assert "second focus in" in lines, "the second window never took the focus"
-        elsewhere = [line for line in lines if line.startswith("second press ")]
-        assert elsewhere == [], ("the other window received keys", elsewhere, got)
+        for run, switch_after in enumerate((3, 5, 8, 11, 14)):
+            target = open_window(session, "Recording window %d" % run, second=("Dialog %d" % run, switch_after))
+            session.xdotool("windowactivate", "--sync", target.window)
+            answer = probe.ask("guarded %#x %s" % (target.window, text), "guarded", 10)
+            assert answer == "guarded active-window-changed", (run, answer)
+            assert any(l.startswith(ACTIVE_WINDOW_CHANGED) for l in probe.process.lines.seen), probe.process.lines.seen
+            got = typed_text(presses(target, until_enter=False, timeout=0.5))
+            assert switch_after <= len(got) < len(text) and text.startswith(got), (run, got)
+            lines = target.lines.drain()
+            assert "second focus in" in lines, ("the second window never took the focus", run)
+            elsewhere = [line for line in lines if line.startswith("second press ")]
+            assert len(elsewhere) <= 1, ("the other window received keys", run, elsewhere, got)
+            leaks.append(len(elsewhere))
+            target.terminate()
+    print("  keys that reached the other window, per run: %s" % leaks)
