@@ -37,8 +37,11 @@ class Probe:
                 rows.append((int(window, 16), int(style, 16), " ".join(title)))
 
 
-def open_window(session, title, color=None):
-    process = session.start([sys.executable, os.path.join(HERE, "test_window.py"), title] + ([color] if color else []))
+def open_window(session, title, color=None, second=None):
+    """second: (title, n) for a second window that takes the focus after n characters."""
+    extra = ["--second", second[0], str(second[1])] if second else []
+    process = session.start([sys.executable, os.path.join(HERE, "test_window.py"), title] + ([color] if color else []) +
+                            extra)
     line = process.lines.expect("window ", 10)
     assert line, "the test window %r did not open" % title
     window = int(line.split()[1], 16)

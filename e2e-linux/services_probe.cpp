@@ -146,6 +146,7 @@ struct Probe {
     services.loop = &loop;
     services.desktop = &desktop;
     services.keyboard = &keyboard;
+    services.codePage = &codePage;
     typist = std::make_unique<GuardedTyping>(host, services);
     FormLayout layout = makeForm("ProbeMenu", "ProbeMenu", FrameStyle::FixedDialog, 100, 100);
     layout.menus = {MenuLayout{"mnuPopMenu", "Menu", false,

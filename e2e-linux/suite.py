@@ -38,6 +38,7 @@ def main():
     if os.path.exists(os.path.join(args.build_dir, "quelby")):
         import program_cases  # noqa: F401
         import hotkey_cases  # noqa: F401
+        import target_cases  # noqa: F401
     else:
         print("linux-e2e: no quelby program in %s: only the services' cases run" % args.build_dir)
     context = Context(os.path.abspath(args.build_dir), args.shots)

@@ -23,6 +23,9 @@ constexpr long kStateAdd = 1;
 constexpr long kSourcePager = 2;
 // How long setForegroundWindow waits for the window manager to activate.
 constexpr auto kActivationWait = std::chrono::milliseconds(500);
+// How long restoreWindow waits for an iconic window to be shown again.
+constexpr auto kRestoreWait = std::chrono::milliseconds(500);
+constexpr auto kPollStep = std::chrono::milliseconds(10);
 
 // The first `count` bytes of UTF-8 `text` that end on a character boundary.
 std::size_t utf8Prefix(const std::string& text, std::size_t count) {
@@ -37,6 +40,42 @@ LinuxDesktop::LinuxDesktop(LinuxX11& x11, const CodePage& codePage)
   // A code page that keeps "é" as its two UTF-8 bytes is UTF-8: titles are
   // cut only between characters.
   ansiIsUtf8_ = codePage_.toAnsi("\xC3\xA9") == "\xC3\xA9";
+}
+
+LinuxDesktop::~LinuxDesktop() { watchForeground(nullptr); }
+
+void LinuxDesktop::watchForeground(std::function<void()> look) {
+  const bool watching = static_cast<bool>(look_);
+  look_ = std::move(look);
+  if (watching == static_cast<bool>(look_)) return;
+  if (!look_) {
+    gdk_window_remove_filter(nullptr, filter, this);
+    return;
+  }
+  // The root's event mask is this connection's own, shared with the
+  // toolkit: the property changes are added to what it selected.
+  XWindowAttributes attributes{};
+  long mask = 0;
+  {
+    X11ErrorTrap trap(display_);
+    if (XGetWindowAttributes(display_, root_, &attributes) && !trap.failed()) mask = attributes.your_event_mask;
+  }
+  if (!(mask & PropertyChangeMask)) XSelectInput(display_, root_, mask | PropertyChangeMask);
+  XFlush(display_);
+  gdk_window_add_filter(nullptr, filter, this);
+}
+
+GdkFilterReturn LinuxDesktop::filter(GdkXEvent* raw, GdkEvent*, gpointer self) {
+  auto* desktop = static_cast<LinuxDesktop*>(self);
+  const auto* event = static_cast<XEvent*>(raw);
+  // Called at once, before the events queued behind this one (a click on
+  // one of this program's windows) are handled.
+  if (event->type == PropertyNotify && event->xproperty.window == desktop->root_ &&
+      event->xproperty.atom == desktop->x11_.atom("_NET_ACTIVE_WINDOW") && desktop->look_) {
+    const std::function<void()> look = desktop->look_;
+    look();
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 std::vector<unsigned long> LinuxDesktop::longs(Window window, const char* property) {
@@ -64,6 +103,17 @@ std::optional<unsigned long> LinuxDesktop::cardinal(Window window, const char* p
 bool LinuxDesktop::hasState(Window window, Atom state) {
   const std::vector<unsigned long> states = longs(window, "_NET_WM_STATE");
   return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+bool LinuxDesktop::isMinimized(Window window) {
+  if (hasState(window, x11_.atom("_NET_WM_STATE_HIDDEN"))) return true;
+  const std::optional<unsigned long> icccm = cardinal(window, "WM_STATE");
+  return icccm && *icccm == IconicState;
+}
+
+bool LinuxDesktop::supports(const char* name) {
+  const std::vector<unsigned long> supported = longs(root_, "_NET_SUPPORTED");
+  return std::find(supported.begin(), supported.end(), x11_.atom(name)) != supported.end();
 }
 
 bool LinuxDesktop::isShellType(Window window) {
@@ -109,11 +159,8 @@ std::int32_t LinuxDesktop::getWindowLongA(Handle window, int index) {
   }
   std::uint32_t style = 0;
   const bool hidden = hasState(w, x11_.atom("_NET_WM_STATE_HIDDEN"));
-  // Minimized: hidden by the window manager, or iconic in the ICCCM state.
-  const std::optional<unsigned long> icccm = cardinal(w, "WM_STATE");
-  const bool iconic = hidden || (icccm && *icccm == IconicState);
   if (attributes.map_state == IsViewable && !hidden) style |= kWsVisibleStyle;
-  if (iconic) style |= kWsMinimizeStyle;
+  if (isMinimized(w)) style |= kWsMinimizeStyle;
   const std::vector<Window> stack = stackTopDown();
   const bool managed = std::find(stack.begin(), stack.end(), w) != stack.end();
   if (managed && !attributes.override_redirect && isNormalType(w) && !isShellType(w))
@@ -238,12 +285,15 @@ Handle LinuxDesktop::foregroundWindow() {
   return None;
 }
 
-bool LinuxDesktop::setForegroundWindow(Handle window) {
-  if (!isWindow(window)) return false;
-  if (foregroundWindow() == window) return true;
+Handle LinuxDesktop::focusTopLevel(Handle window) {
+  const ::Window focused = focusClient();
+  return focused != None ? static_cast<Handle>(focused) : window;
+}
+
+void LinuxDesktop::requestActivation(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = static_cast<Window>(window);
+  event.xclient.window = window;
   event.xclient.message_type = x11_.atom("_NET_ACTIVE_WINDOW");
   event.xclient.format = 32;
   event.xclient.data.l[0] = kSourcePager;
@@ -251,12 +301,38 @@ bool LinuxDesktop::setForegroundWindow(Handle window) {
   event.xclient.data.l[2] = static_cast<long>(foregroundWindow());
   XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display_);
+}
+
+bool LinuxDesktop::restoreWindow(Handle window) {
+  if (!isWindow(window)) return false;
+  const auto w = static_cast<Window>(window);
+  if (!isMinimized(w)) return true;
+  {
+    // The window manager shows an iconic window it is asked to activate; a
+    // map request of the window does the same where it does not take the
+    // request (and maps it where no window manager runs).
+    X11ErrorTrap trap(display_);
+    if (supports("_NET_ACTIVE_WINDOW"))
+      requestActivation(w);
+    else
+      XMapRaised(display_, w);
+    if (trap.failed()) return false;
+  }
+  const auto until = std::chrono::steady_clock::now() + kRestoreWait;
+  while (isMinimized(w) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kPollStep);
+  return true;
+}
+
+bool LinuxDesktop::setForegroundWindow(Handle window) {
+  if (!isWindow(window)) return false;
+  if (foregroundWindow() == window) return true;
+  requestActivation(static_cast<Window>(window));
   // The window manager activates asynchronously; as SetForegroundWindow
   // does, the call reports whether the window did come to the foreground.
   const auto until = std::chrono::steady_clock::now() + kActivationWait;
   while (std::chrono::steady_clock::now() < until) {
     if (foregroundWindow() == window) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(kPollStep);
   }
   return foregroundWindow() == window;
 }
@@ -297,7 +373,11 @@ bool LinuxDesktop::isWindow(Handle window) {
 }
 
 bool LinuxDesktop::isWindowVisible(Handle window) {
-  return (static_cast<std::uint32_t>(getWindowLongA(window, kGwlStyle)) & kWsVisibleStyle) != 0;
+  // As IsWindowVisible says of a minimized window, an iconic one is
+  // visible: it is shown again when it is restored (the style leaves
+  // WS_VISIBLE out, as the window walk skips it).
+  const auto style = static_cast<std::uint32_t>(getWindowLongA(window, kGwlStyle));
+  return (style & (kWsVisibleStyle | kWsMinimizeStyle)) != 0;
 }
 
 // X has no disabled top-level windows: a toolkit that disables one only

@@ -3,9 +3,12 @@
 // _NET_ACTIVE_WINDOW the foreground window, _NET_WM_NAME (UTF-8, WM_NAME as
 // the fallback) the title and _NET_WM_WINDOW_TYPE what kind of window a
 // client is. Handles are X window ids of the managed (client) windows.
+// A change of the active window is told by PropertyNotify of
+// _NET_ACTIVE_WINDOW on the root, which arrives through GDK's event filter.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <gdk/gdk.h>
 
 #include <functional>
 #include <optional>
@@ -23,6 +26,9 @@ class LinuxDesktop : public Desktop {
   // `codePage` is the program's: a title is handed out in its ANSI form, as
   // the core reads titles on every platform.
   LinuxDesktop(LinuxX11& x11, const CodePage& codePage);
+  ~LinuxDesktop() override;
+  LinuxDesktop(const LinuxDesktop&) = delete;
+  LinuxDesktop& operator=(const LinuxDesktop&) = delete;
 
   Handle getWindow(Handle window, unsigned command) override;
   std::int32_t getWindowLongA(Handle window, int index) override;
@@ -37,6 +43,14 @@ class LinuxDesktop : public Desktop {
   bool isWindowVisible(Handle window) override;
   bool isWindowEnabled(Handle window) override;
   bool isShellWindow(Handle window) override;
+  // Asks the window manager to activate the window (which maps an iconic
+  // one again), or maps it raised where no window manager takes the
+  // request, and waits a moment for it to come back.
+  bool restoreWindow(Handle window) override;
+  // The client window that holds the input focus, or `window` while no
+  // client does.
+  Handle focusTopLevel(Handle window) override;
+  void watchForeground(std::function<void()> look) override;
 
   // A window of this program that carries no _NET_WM_PID (set by the
   // platform for windows it makes itself); may stay empty.
@@ -52,6 +66,13 @@ class LinuxDesktop : public Desktop {
   std::vector<unsigned long> longs(::Window window, const char* property);
   std::optional<unsigned long> cardinal(::Window window, const char* property);
   bool hasState(::Window window, Atom state);
+  // Hidden by the window manager, or iconic in the ICCCM state.
+  bool isMinimized(::Window window);
+  // True when the window manager names `name` in _NET_SUPPORTED.
+  bool supports(const char* name);
+  // Sends the window manager a _NET_ACTIVE_WINDOW request for `window`.
+  void requestActivation(::Window window);
+  static GdkFilterReturn filter(GdkXEvent* event, GdkEvent*, gpointer self);
   bool isShellType(::Window window);
   bool isNormalType(::Window window);
   void changeState(::Window window, bool add, Atom state);
@@ -64,6 +85,7 @@ class LinuxDesktop : public Desktop {
   const CodePage& codePage_;
   bool ansiIsUtf8_;
   ::Window root_;
+  std::function<void()> look_;
 };
 
 }  // namespace quelby
