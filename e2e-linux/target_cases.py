@@ -71,11 +71,9 @@ def minimized_target_is_restored_before_its_first_key(context):
 
 @case
 def focus_moving_to_another_window_of_the_target_stops_the_typing(context):
-    # The typist looks at the focus before each key; the focus can still move
-    # between that look and the key's arrival, so one key may reach the other
-    # window in a run, never more, and the typing stops each time.
+    # The second window takes the focus at a different character each run:
+    # the typing stops each time, and no key reaches the other window.
     text = "abcdefghijklmnopqrst" * 2
-    leaks = []
     with Session() as session:
         probe = Probe(session, context)
         for run, switch_after in enumerate((3, 5, 8, 11, 14)):
@@ -89,7 +87,5 @@ def focus_moving_to_another_window_of_the_target_stops_the_typing(context):
             lines = target.lines.drain()
             assert "second focus in" in lines, ("the second window never took the focus", run)
             elsewhere = [line for line in lines if line.startswith("second press ")]
-            assert len(elsewhere) <= 1, ("the other window received keys", run, elsewhere, got)
-            leaks.append(len(elsewhere))
+            assert elsewhere == [], ("the other window received keys", run, elsewhere, got)
             target.terminate()
-    print("  keys that reached the other window, per run: %s" % leaks)

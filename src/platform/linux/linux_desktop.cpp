@@ -260,33 +260,13 @@ Handle LinuxDesktop::foregroundWindow() {
   // first and names the active window after it has seen the focus arrive,
   // which a busy one does late: the client window that holds the focus (the
   // one with WM_STATE at or above the focus) comes first.
-  if (const ::Window focused = focusClient()) return focused;
+  if (const ::Window focused = x11FocusClient(x11_)) return focused;
   const std::optional<unsigned long> active = cardinal(root_, "_NET_ACTIVE_WINDOW");
   return active ? static_cast<Handle>(*active) : 0;
 }
 
-::Window LinuxDesktop::focusClient() {
-  ::Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display_, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return None;
-  X11ErrorTrap trap(display_);
-  const Atom wmState = x11_.atom("WM_STATE");
-  for (::Window w = focus; w != None && w != root_;) {
-    X11Property state;
-    if (readX11Property(x11_, w, wmState, state)) return w;
-    ::Window rootReturn = None, parent = None;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, w, &rootReturn, &parent, &children, &count)) return None;
-    if (children) XFree(children);
-    w = parent;
-  }
-  return None;
-}
-
 Handle LinuxDesktop::focusTopLevel(Handle window) {
-  const ::Window focused = focusClient();
+  const ::Window focused = x11FocusClient(x11_);
   return focused != None ? static_cast<Handle>(focused) : window;
 }
 

@@ -76,9 +76,6 @@ class LinuxDesktop : public Desktop {
   bool isShellType(::Window window);
   bool isNormalType(::Window window);
   void changeState(::Window window, bool add, Atom state);
-  // The managed window that holds the input focus (or has a child that
-  // does), or None when the focus is on no client.
-  ::Window focusClient();
 
   LinuxX11& x11_;
   Display* display_;

@@ -137,12 +137,26 @@ void LinuxKeyboard::tap(const KeyChord& chord) {
   XSync(display, False);
 }
 
+bool LinuxKeyboard::tapInTypingWindow(const KeyChord& chord, std::string& error) {
+  Display* display = x11_.display();
+  // XTEST hands the events to the focus as the server takes the request, so
+  // the focus read here is the one the key reaches.
+  XGrabServer(display);
+  const ::Window focused = x11FocusClient(x11_);
+  if (!typingWindow_) typingWindow_ = focused;
+  const bool same = *typingWindow_ == focused;
+  if (same) tap(chord);
+  XUngrabServer(display);
+  XSync(display, False);
+  if (!same) error = kKeyNotTakenError;
+  return same;
+}
+
+void LinuxKeyboard::endTyping() { typingWindow_.reset(); }
+
 bool LinuxKeyboard::typeKeysym(KeySym keysym, std::string& error) {
   KeyChord chord;
-  if (findChord(keysym, chord)) {
-    tap(chord);
-    return true;
-  }
+  if (findChord(keysym, chord)) return tapInTypingWindow(chord, error);
   Display* display = x11_.display();
   const KeyCode spare = spareKeycode();
   if (spare == 0) {
@@ -163,18 +177,18 @@ bool LinuxKeyboard::typeKeysym(KeySym keysym, std::string& error) {
   // The server knows the case of the older keysym sets only: a Unicode
   // letter (Greek, Cyrillic) gets the letters' key type from here.
   if (lower != upper) setAlphabetic(spare);
-  bool typed = findChord(keysym, chord) && chord.code == spare;
-  if (typed) {
-    tap(chord);
-    std::this_thread::sleep_for(kRemapHold);
-  }
+  // The mapping changes outside the grab: the receiver reads the new one
+  // (after the server's MappingNotify) while it reads the key.
+  const bool mapped = findChord(keysym, chord) && chord.code == spare;
+  const bool typed = mapped && tapInTypingWindow(chord, error);
+  if (typed) std::this_thread::sleep_for(kRemapHold);
   KeySym none[2] = {NoSymbol, NoSymbol};
   XChangeKeyboardMapping(display, spare, 2, none, 1);
   if (trap.failed()) {
     error = "XChangeKeyboardMapping failed";
     return false;
   }
-  if (!typed) error = "XChangeKeyboardMapping: the remapped key does not give this character";
+  if (!mapped) error = "XChangeKeyboardMapping: the remapped key does not give this character";
   return typed;
 }
 

@@ -6,10 +6,18 @@
 // character the layout lacks goes through a spare keycode (one without
 // symbols), mapped to it for that one key and restored at once. Which keys
 // the user holds is read from the server's key map.
+//
+// A key goes only to the window that held the input focus at the sequence's
+// first key: the look at the focus and the key's events are one step on the
+// X server, which it takes grabbed, so no other client (the window manager
+// moving the focus) runs between them. A key the focus left is not sent and
+// fails with kKeyNotTakenError.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -31,6 +39,7 @@ class LinuxKeyboard : public Keyboard {
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
   double repeatIntervalSeconds() override;
+  void endTyping() override;
 
   // The key and modifiers that give `keysym` now, in the current group with
   // the locks that are on; false when the layout lacks it (or its level needs
@@ -45,8 +54,14 @@ class LinuxKeyboard : public Keyboard {
   // A keycode no layout uses, or 0.
   KeyCode spareKeycode();
   void tap(const KeyChord& chord);
+  // Taps the chord with the server grabbed, when the window that holds the
+  // focus is the one that held it at the sequence's first key.
+  bool tapInTypingWindow(const KeyChord& chord, std::string& error);
 
   LinuxX11& x11_;
+  // The top-level window that held the focus at the sequence's first key
+  // (None for a focus on no client); empty before that key.
+  std::optional<::Window> typingWindow_;
 };
 
 }  // namespace quelby

@@ -127,4 +127,8 @@ struct X11Property {
 };
 bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out);
 
+// The managed window (the one with WM_STATE) that holds the input focus or
+// has a child that does, or None when the focus is on no client.
+::Window x11FocusClient(LinuxX11& x11);
+
 }  // namespace quelby
