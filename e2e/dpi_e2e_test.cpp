@@ -118,6 +118,9 @@ TEST_P(DpiE2E, EveryWindowShowsItsTextsWhole) {
   pause(0.2);
   shot("password-question", question.window);
   question.press(IDNO);
+  // The answer closes the editor once the save after it is done; only then
+  // is the set-up button enabled again.
+  waitFor("the set-up editor closed", [&] { return !isVisible(pass.control("frmSetup")); });
   pass.click("cmdSetup");
   waitFor("the set-up editor again", [&] { return isVisible(pass.control("frmSetup")); });
   setText(pass.control("AppName"), "Mail");
