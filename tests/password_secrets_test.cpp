@@ -304,3 +304,53 @@ TEST_F(PassTest, APopUpThatGaveTheActivationBackIsNotTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the system names the window that lost the activation to one of the
+// program's windows, that window is the target at once: the pop-up seen by
+// the last look no longer is, with no pointer move between. A named window
+// that is not the user's (one of the program's, the shell's, none) leaves the
+// target the looks found.
+TEST_F(PassTest, TheWindowThatLostTheActivationToTheProgramIsTheTarget) {
+  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
+  open();
+  sim.ui.activate(target);
+  sim.loop.runFor(0.5);
+  const Handle popup = sim.ui.addForeign("Update available");
+  sim.loop.runFor(0.12);  // one look sees it
+  sim.ui.activate(target);
+  // The user clicks the password window: it has the activation before the
+  // click reaches the entry.
+  pass().userRestore();
+  sim.ui.activate(pass().handle());
+  sim.desktop.activatedFrom(target);
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(target), "abc\tpw\r");
+  EXPECT_EQ(sim.keyboard.received(popup), "");
+}
+
+TEST_F(PassTest, AnActivationFromAWindowThatIsNotTheUsersKeepsTheTarget) {
+  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
+  open();
+  const Handle shell = sim.ui.addShell("Taskbar");
+  const Handle other = sim.ui.addForeign("Other program");
+  sim.ui.activate(target);
+  sim.loop.runFor(0.5);
+  const Handle own = sim.window("frmMain").handle();
+  for (const Handle deactivated : {Handle{0}, own, shell}) {
+    SCOPED_TRACE(deactivated);
+    sim.keyboard.clear();
+    sim.loop.clearBoxes();
+    sim.ui.activate(target);
+    sim.loop.runFor(0.2);
+    pass().userRestore();
+    sim.ui.activate(pass().handle());
+    sim.desktop.activatedFrom(deactivated);
+    pass().userClick("cmdNavi", 0);
+    EXPECT_EQ(sim.keyboard.received(target), "abc\tpw\r");
+    EXPECT_EQ(sim.keyboard.received(other), "");
+  }
+}
+
+}  // namespace
