@@ -184,9 +184,10 @@ TEST_F(PasswordSecretsE2E, TheProgramsMemoryHoldsThePasswordOnlyWhileItIsTypedOr
   for (const Moment& m : table) {
     std::printf("[ memory     ] %-30s UTF-8 %d  UTF-16 %d\n", m.name, m.copies.utf8, m.copies.utf16);
     SCOPED_TRACE(m.name);
-    EXPECT_LE(m.copies.utf8, m.shown ? 1 : 0);
-    // The box of a shown password holds it as UTF-16 in its window and as
-    // UTF-8 in the form's record of its text; nothing else does.
+    // The box of a shown password holds it as UTF-16 in its window, its one
+    // home; the form keeps no copy of a masked box's text, and nothing else
+    // holds one.
+    EXPECT_EQ(m.copies.utf8, 0);
     EXPECT_LE(m.copies.utf16, m.shown ? 1 : 0);
   }
 }

@@ -171,6 +171,12 @@ TEST_P(SecretsInUse, ThePasswordIsOpenOnlyWhileItIsTypedOrShown) {
   pass().userRestore();
   pass().userClick("cmdSetup");
   EXPECT_EQ(f()("Password").text(), kProbe);
+  // The box is its one home: the form keeps no copy, neither of the text
+  // the program put in nor of the one the user types.
+  EXPECT_EQ(f()("Password").recordedText(), "");
+  pass().userType("Password", "Typed-by-hand-17");
+  EXPECT_EQ(f()("Password").recordedText(), "");
+  EXPECT_EQ(f()("Password").text(), "Typed-by-hand-17");
   EXPECT_TRUE(allZero(lockedBytes(sim.protection)));
   pass().userClick("cmdCancel");
   EXPECT_EQ(f()("Password").text(), "");
@@ -178,6 +184,7 @@ TEST_P(SecretsInUse, ThePasswordIsOpenOnlyWhileItIsTypedOrShown) {
   Form& form = f();
   pass().userClose();
   EXPECT_EQ(form("Password").text(), "");
+  EXPECT_EQ(form("Password").recordedText(), "");
   EXPECT_FALSE(tableHoldsIt());
 }
 
