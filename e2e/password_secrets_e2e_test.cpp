@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -90,6 +91,13 @@ class PasswordSecretsE2E : public QuelbyTest {
   void SetUp() override {
     if (!unixToolsAvailable()) GTEST_SKIP() << "the memory scan and real clicks need the host under Wine";
     ::SetCursorPos(900, 650);
+    // The program notes how the keyboard proved each key taken; the child
+    // process inherits the variable.
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    proofLog_ = std::string(temp) + "quelby-key-proof-" + std::to_string(::GetCurrentProcessId()) + ".log";
+    ::DeleteFileA(proofLog_.c_str());
+    ::SetEnvironmentVariableA("QUELBY_KEY_PROOF_LOG", proofLog_.c_str());
     QuelbyTest::SetUp();
     target_ = std::make_unique<TargetWindow>("User's Window", 300, 200);
     target_->activate();
@@ -101,6 +109,30 @@ class PasswordSecretsE2E : public QuelbyTest {
     pass_.reset();
     app_.reset();
     QuelbyTest::TearDown();
+    ::SetEnvironmentVariableA("QUELBY_KEY_PROOF_LOG", nullptr);
+    ::DeleteFileA(proofLog_.c_str());
+  }
+
+  // The program's notes so far: sequences whose proof fell back on the
+  // receiver's answers, and the keys proved by each way.
+  struct ProofCounts {
+    int sequences = 0;  // attachments to a receiving thread, one or more a sequence
+    int fallbacks = 0;
+    int byState = 0;
+    int byAnswers = 0;
+  };
+  ProofCounts proofCounts() const {
+    ProofCounts counts;
+    std::ifstream log(proofLog_);
+    std::string stateWord, answersWord;
+    int byState = 0, byAnswers = 0;
+    while (log >> stateWord >> byState >> answersWord >> byAnswers) {
+      ++counts.sequences;
+      if (byAnswers > 0) ++counts.fallbacks;
+      counts.byState += byState;
+      counts.byAnswers += byAnswers;
+    }
+    return counts;
   }
 
   // The program that runs now: the fixture's, or the one started again.
@@ -138,6 +170,7 @@ class PasswordSecretsE2E : public QuelbyTest {
   FormMap& pass() { return *pass_; }
   TargetWindow& target() { return *target_; }
 
+  std::string proofLog_;
   std::unique_ptr<TargetWindow> target_;
   std::unique_ptr<AppProcess> app_;
   std::optional<FormMap> main_;
@@ -184,9 +217,10 @@ TEST_F(PasswordSecretsE2E, TheProgramsMemoryHoldsThePasswordOnlyWhileItIsTypedOr
   for (const Moment& m : table) {
     std::printf("[ memory     ] %-30s UTF-8 %d  UTF-16 %d\n", m.name, m.copies.utf8, m.copies.utf16);
     SCOPED_TRACE(m.name);
-    EXPECT_LE(m.copies.utf8, m.shown ? 1 : 0);
-    // The box of a shown password holds it as UTF-16 in its window and as
-    // UTF-8 in the form's record of its text; nothing else does.
+    // The box of a shown password holds it as UTF-16 in its window, its one
+    // home; the form keeps no copy of a masked box's text, and nothing else
+    // holds one.
+    EXPECT_EQ(m.copies.utf8, 0);
     EXPECT_LE(m.copies.utf16, m.shown ? 1 : 0);
   }
 }
@@ -230,6 +264,12 @@ TEST_F(PasswordSecretsE2E, WhenASecondWindowOfTheTargetsThreadTakesTheFocusMidTe
   }
   std::printf("[ mid-text   ] %d of %d runs leaked keys into the other window, %zu in all, at most %zu in one run\n",
               runsWithLeaks, kRuns, leaked, mostInOneRun);
+  const ProofCounts proof = proofCounts();
+  std::printf("[ mid-text   ] proof: %d sequences, %d fell back on the receiver's answers; keys by key state %d, by "
+              "answers %d\n", proof.sequences, proof.fallbacks, proof.byState, proof.byAnswers);
+  // Every run's sequence (one attachment at least) noted how its keys were
+  // proved taken.
+  EXPECT_GE(proof.sequences, kRuns);
   EXPECT_LE(mostInOneRun, 1u);
   EXPECT_LT(runsWithLeaks * 2, kRuns);
 }

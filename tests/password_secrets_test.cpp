@@ -171,6 +171,12 @@ TEST_P(SecretsInUse, ThePasswordIsOpenOnlyWhileItIsTypedOrShown) {
   pass().userRestore();
   pass().userClick("cmdSetup");
   EXPECT_EQ(f()("Password").text(), kProbe);
+  // The box is its one home: the form keeps no copy, neither of the text
+  // the program put in nor of the one the user types.
+  EXPECT_EQ(f()("Password").recordedText(), "");
+  pass().userType("Password", "Typed-by-hand-17");
+  EXPECT_EQ(f()("Password").recordedText(), "");
+  EXPECT_EQ(f()("Password").text(), "Typed-by-hand-17");
   EXPECT_TRUE(allZero(lockedBytes(sim.protection)));
   pass().userClick("cmdCancel");
   EXPECT_EQ(f()("Password").text(), "");
@@ -178,6 +184,7 @@ TEST_P(SecretsInUse, ThePasswordIsOpenOnlyWhileItIsTypedOrShown) {
   Form& form = f();
   pass().userClose();
   EXPECT_EQ(form("Password").text(), "");
+  EXPECT_EQ(form("Password").recordedText(), "");
   EXPECT_FALSE(tableHoldsIt());
 }
 
@@ -301,6 +308,56 @@ TEST_F(PassTest, APopUpThatGaveTheActivationBackIsNotTheTarget) {
   EXPECT_EQ(sim.keyboard.received(target), "abc\tpw\r");
   EXPECT_EQ(sim.keyboard.received(popup), "");
   EXPECT_TRUE(sim.loop.boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Where the system names the window that lost the activation to one of the
+// program's windows, that window is the target at once: the pop-up seen by
+// the last look no longer is, with no pointer move between. A named window
+// that is not the user's (one of the program's, the shell's, none) leaves the
+// target the looks found.
+TEST_F(PassTest, TheWindowThatLostTheActivationToTheProgramIsTheTarget) {
+  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
+  open();
+  sim.ui.activate(target);
+  sim.loop.runFor(0.5);
+  const Handle popup = sim.ui.addForeign("Update available");
+  sim.loop.runFor(0.12);  // one look sees it
+  sim.ui.activate(target);
+  // The user clicks the password window: it has the activation before the
+  // click reaches the entry.
+  pass().userRestore();
+  sim.ui.activate(pass().handle());
+  sim.desktop.activatedFrom(target);
+  pass().userClick("cmdNavi", 0);
+  EXPECT_EQ(sim.keyboard.received(target), "abc\tpw\r");
+  EXPECT_EQ(sim.keyboard.received(popup), "");
+}
+
+TEST_F(PassTest, AnActivationFromAWindowThatIsNotTheUsersKeepsTheTarget) {
+  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
+  open();
+  const Handle shell = sim.ui.addShell("Taskbar");
+  const Handle other = sim.ui.addForeign("Other program");
+  sim.ui.activate(target);
+  sim.loop.runFor(0.5);
+  const Handle own = sim.window("frmMain").handle();
+  for (const Handle deactivated : {Handle{0}, own, shell}) {
+    SCOPED_TRACE(deactivated);
+    sim.keyboard.clear();
+    sim.loop.clearBoxes();
+    sim.ui.activate(target);
+    sim.loop.runFor(0.2);
+    pass().userRestore();
+    sim.ui.activate(pass().handle());
+    sim.desktop.activatedFrom(deactivated);
+    pass().userClick("cmdNavi", 0);
+    EXPECT_EQ(sim.keyboard.received(target), "abc\tpw\r");
+    EXPECT_EQ(sim.keyboard.received(other), "");
+  }
 }
 
 }  // namespace

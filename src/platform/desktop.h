@@ -74,11 +74,15 @@ class Desktop {
   // cannot tell answers `window`, and the foreground window is the guide.
   virtual Handle focusTopLevel(Handle window) { return window; }
   // Calls `look` on the UI thread whenever the system tells of a new
-  // foreground window (EVENT_SYSTEM_FOREGROUND, where it comes) and whenever
+  // foreground window (EVENT_SYSTEM_FOREGROUND, where it comes), whenever
   // the pointer moves over one of this program's windows, the moment before
-  // a click would activate it. One watch at a time; an empty function ends
-  // it. A platform that tells of neither never calls it.
-  virtual void watchForeground(std::function<void()> /*look*/) {}
+  // a click would activate it, and whenever one of this program's windows is
+  // activated. In the last case `look` gets the window of another program
+  // that the system names as the one that lost the activation (WM_ACTIVATE's
+  // other window; Wine names none for other programs' windows), in the
+  // others 0. One watch at a time; an empty function ends it. A platform
+  // that tells of none of these never calls it.
+  virtual void watchForeground(std::function<void(Handle deactivated)> /*look*/) {}
 };
 
 }  // namespace quelby

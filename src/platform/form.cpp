@@ -33,20 +33,39 @@ bool Control::textIsTheWindows() const {
   }
 }
 
+bool Control::keepsNoCopy() const { return layout_.kind == ControlKind::PasswordBox; }
+
 std::string Control::text() const {
   if (textIsTheWindows())
     if (std::optional<std::string> now = form_.readText(*this)) {
       secureWipe(text_);  // the text read before may be a password's
+      // A masked box's text is read afresh each time and held only by the
+      // caller; the window holds the one copy.
+      if (keepsNoCopy()) return std::move(*now);
       text_ = std::move(*now);
     }
   return text_;
 }
 
 void Control::setText(std::string text) {
-  if (text == this->text()) return;
+  std::string now = this->text();
+  const bool same = text == now;
+  secureWipe(now);
+  if (same) {
+    secureWipe(text);
+    return;
+  }
   secureWipe(text_);  // the text it replaces may be a password's
   text_ = std::move(text);
+  secureWipe(text);  // a short text moves by copy and leaves its bytes behind
   changed(Prop::Text);
+  // Once the window shows a masked box's text, the record lets it go; until
+  // the window exists the record keeps it for the window to take.
+  if (keepsNoCopy())
+    if (std::optional<std::string> shown = form_.readText(*this)) {
+      secureWipe(*shown);
+      secureWipe(text_);
+    }
 }
 
 void Control::setEnabled(bool on) {
@@ -124,7 +143,11 @@ int Control::listIndex() const {
 }
 
 void Control::recordWindowValues() {
-  text();
+  // Nothing of a masked box's text outlives its window.
+  if (keepsNoCopy())
+    secureWipe(text_);
+  else
+    text();
   checked();
   listIndex();
 }
@@ -138,8 +161,14 @@ void Control::setListIndex(int position) {
 }
 
 void Control::userSetText(std::string text) {
-  if (text == text_) return;
-  text_ = std::move(text);
+  if (keepsNoCopy()) {
+    // The window holds the edited text; the handler reads it from there.
+    secureWipe(text);
+    secureWipe(text_);
+  } else {
+    if (text == text_) return;
+    text_ = std::move(text);
+  }
   if (onChange && !form_.destroyed()) onChange();
 }
 

@@ -47,7 +47,9 @@ class Control {
   ControlKind kind() const { return layout_.kind; }
   Form& form() { return form_; }
 
-  // For text, password and combo boxes the text the window shows now.
+  // For text, password and combo boxes the text the window shows now. A
+  // masked password box keeps no copy of its own while its window exists:
+  // each read comes from the window and is the caller's to wipe.
   std::string text() const;
   void setText(std::string text);
   bool enabled() const { return enabled_; }
@@ -78,7 +80,8 @@ class Control {
   void setListIndex(int position);
 
   // The record: the values as last set by the program, reported by the
-  // peer or read from the window. The peer applies these to the window.
+  // peer or read from the window. The peer applies these to the window; a
+  // masked box's recorded text is empty again once its window shows it.
   const std::string& recordedText() const { return text_; }
   bool recordedChecked() const { return checked_; }
   int recordedListIndex() const { return listIndex_; }
@@ -102,6 +105,7 @@ class Control {
  private:
   void changed(Prop prop);
   bool textIsTheWindows() const;
+  bool keepsNoCopy() const;
 
   Form& form_;
   ControlLayout layout_;

@@ -23,7 +23,14 @@ void UserWindowTracker::start() {
   look();
   if (timer_) return;
   timer_ = loop_.createTimer(kUserWindowLookMs, true, [this] { look(); });
-  desktop_.watchForeground([this] { look(); });
+  desktop_.watchForeground([this](Handle deactivated) {
+    // The window that lost the activation to one of the program's is the
+    // user's window itself; at that moment the foreground is already ours.
+    if (isUsersWindow(desktop_, deactivated))
+      lastSeen_ = deactivated;
+    else
+      look();
+  });
 }
 
 void UserWindowTracker::look() {

@@ -4,7 +4,9 @@
 // the activation, leaving out the shell's windows (the desktop, the taskbar
 // and its notification area): when the user turns to one of the program's
 // windows, through the tray icon or not, that is the window they were working
-// in. It looks at the foreground window when the system tells of a change,
+// in. Where the system names the window that lost the activation to one of
+// the program's windows, that window is taken as it is. It looks at the
+// foreground window when the system tells of a change,
 // when the pointer moves over one of the program's windows (the user's window
 // is still active then, a moment before the click), every 100 ms, since
 // neither Wine nor every system tells of foreground changes, and once more

@@ -44,7 +44,7 @@ LinuxDesktop::LinuxDesktop(LinuxX11& x11, const CodePage& codePage)
 
 LinuxDesktop::~LinuxDesktop() { watchForeground(nullptr); }
 
-void LinuxDesktop::watchForeground(std::function<void()> look) {
+void LinuxDesktop::watchForeground(std::function<void(Handle deactivated)> look) {
   const bool watching = static_cast<bool>(look_);
   look_ = std::move(look);
   if (watching == static_cast<bool>(look_)) return;
@@ -72,8 +72,8 @@ GdkFilterReturn LinuxDesktop::filter(GdkXEvent* raw, GdkEvent*, gpointer self) {
   // one of this program's windows) are handled.
   if (event->type == PropertyNotify && event->xproperty.window == desktop->root_ &&
       event->xproperty.atom == desktop->x11_.atom("_NET_ACTIVE_WINDOW") && desktop->look_) {
-    const std::function<void()> look = desktop->look_;
-    look();
+    const std::function<void(Handle)> look = desktop->look_;
+    look(0);  // the property names the new active window only
   }
   return GDK_FILTER_CONTINUE;
 }

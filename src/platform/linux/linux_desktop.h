@@ -50,7 +50,7 @@ class LinuxDesktop : public Desktop {
   // The client window that holds the input focus, or `window` while no
   // client does.
   Handle focusTopLevel(Handle window) override;
-  void watchForeground(std::function<void()> look) override;
+  void watchForeground(std::function<void(Handle deactivated)> look) override;
 
   // A window of this program that carries no _NET_WM_PID (set by the
   // platform for windows it makes itself); may stay empty.
@@ -82,7 +82,7 @@ class LinuxDesktop : public Desktop {
   const CodePage& codePage_;
   bool ansiIsUtf8_;
   ::Window root_;
-  std::function<void()> look_;
+  std::function<void(Handle)> look_;
 };
 
 }  // namespace quelby

@@ -28,10 +28,15 @@ class SimDesktop : public Desktop {
   bool isShellWindow(Handle window) override;
   bool restoreWindow(Handle window) override;
   Handle focusTopLevel(Handle window) override;
-  void watchForeground(std::function<void()> look) override { watch_ = std::move(look); }
+  void watchForeground(std::function<void(Handle)> look) override { watch_ = std::move(look); }
   // As the user: the pointer moves over one of the program's windows.
   void pointerOverOwnWindow() {
-    if (watch_) watch_();
+    if (watch_) watch_(0);
+  }
+  // As the system: one of the program's windows was activated and
+  // `deactivated` (0 for none named) lost the activation to it.
+  void activatedFrom(Handle deactivated) {
+    if (watch_) watch_(deactivated);
   }
 
   // The top-level window holding the keyboard focus of a window's thread,
@@ -49,7 +54,7 @@ class SimDesktop : public Desktop {
   int setWindowPosCalls = 0;
 
  private:
-  std::function<void()> watch_;
+  std::function<void(Handle)> watch_;
   SimUi& ui_;
   const CodePage& codePage_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/secure_wipe.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_password_box.h"
@@ -218,7 +219,13 @@ class PasswordBoxWindow : public EditWindow {
   }
   void created() override {
     guardPasswordBox(hwnd, peer->readingSecretFlag());
-    SetWindowTextW(hwnd, widen(control->recordedText()).c_str());
+    applyText();
+  }
+  // The UTF-16 copy the window takes is wiped once it has.
+  void applyText() override {
+    std::wstring text = widen(control->recordedText());
+    SetWindowTextW(hwnd, text.c_str());
+    secureWipe(text);
   }
 };
 

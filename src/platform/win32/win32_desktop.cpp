@@ -10,10 +10,10 @@ namespace {
 
 // The one watch of watchForeground: the system's hook procedures carry no
 // context of their own.
-std::function<void()> watchLook;
+std::function<void(Handle)> watchLook;
 
 void CALLBACK foregroundChanged(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
-  if (watchLook) watchLook();
+  if (watchLook) watchLook(0);
 }
 
 // Every pointer move of the desktop passes here (the hook runs on this
@@ -24,16 +24,44 @@ LRESULT CALLBACK pointerMoved(int code, WPARAM wp, LPARAM lp) {
     const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lp);
     HWND over = ::WindowFromPoint(info->pt);
     DWORD process = 0;
-    if (over && ::GetWindowThreadProcessId(over, &process) != 0 && process == ::GetCurrentProcessId()) watchLook();
+    if (over && ::GetWindowThreadProcessId(over, &process) != 0 && process == ::GetCurrentProcessId()) watchLook(0);
   }
   return ::CallNextHookEx(nullptr, code, wp, lp);
 }
 
+bool isShellHwnd(HWND hwnd) {
+  if (!hwnd) return false;
+  if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
+  wchar_t name[64] = L"";
+  if (::GetClassNameW(hwnd, name, 64) == 0) return false;
+  // The taskbar (and its copies on other monitors), the notification area's
+  // overflow, the desktop's icon view and its backdrop, and the window in
+  // which Wine shows the notification area when no shell runs.
+  static constexpr const wchar_t* kShellClasses[] = {
+      L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow", L"Progman", L"WorkerW",
+      L"__winex11_standalone_tray"};
+  for (const wchar_t* shellClass : kShellClasses)
+    if (::lstrcmpW(name, shellClass) == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+void activatedFrom(HWND deactivated) {
+  if (!watchLook || !deactivated) return;
+  // Only a top-level window of another process names the user's window; a
+  // window of this process (another form, a message box) or the shell's says
+  // nothing of it, and the other looks decide.
+  HWND root = ::GetAncestor(deactivated, GA_ROOT);
+  DWORD process = 0;
+  if (!root || ::GetWindowThreadProcessId(root, &process) == 0 || process == ::GetCurrentProcessId()) return;
+  if (isShellHwnd(root)) return;
+  watchLook(toHandle(root));
+}
 
 Win32Desktop::~Win32Desktop() { watchForeground(nullptr); }
 
-void Win32Desktop::watchForeground(std::function<void()> look) {
+void Win32Desktop::watchForeground(std::function<void(Handle)> look) {
   if (foregroundHook_) ::UnhookWinEvent(static_cast<HWINEVENTHOOK>(foregroundHook_));
   if (pointerHook_) ::UnhookWindowsHookEx(static_cast<HHOOK>(pointerHook_));
   foregroundHook_ = nullptr;
@@ -120,20 +148,7 @@ bool Win32Desktop::isShellWindow(Handle window) {
   return k.shell == 1;
 }
 
-bool Win32Desktop::askIsShellWindow(HWND hwnd) {
-  if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
-  wchar_t name[64] = L"";
-  if (::GetClassNameW(hwnd, name, 64) == 0) return false;
-  // The taskbar (and its copies on other monitors), the notification area's
-  // overflow, the desktop's icon view and its backdrop, and the window in
-  // which Wine shows the notification area when no shell runs.
-  static constexpr const wchar_t* kShellClasses[] = {
-      L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow", L"Progman", L"WorkerW",
-      L"__winex11_standalone_tray"};
-  for (const wchar_t* shellClass : kShellClasses)
-    if (::lstrcmpW(name, shellClass) == 0) return true;
-  return false;
-}
+bool Win32Desktop::askIsShellWindow(HWND hwnd) { return isShellHwnd(hwnd); }
 
 bool Win32Desktop::restoreWindow(Handle window) {
   // Asynchronous, so a hung program cannot hold this one; the caller waits

@@ -9,6 +9,11 @@
 
 namespace quelby::win32 {
 
+// Called by a form of this process when it is activated, with the window
+// that lost the activation to it: hands that window to the watch when it
+// belongs to another process and is not one of the shell's.
+void activatedFrom(HWND deactivated);
+
 class Win32Desktop : public Desktop {
  public:
   Win32Desktop() = default;
@@ -31,8 +36,9 @@ class Win32Desktop : public Desktop {
   bool isShellWindow(Handle window) override;
   bool restoreWindow(Handle window) override;
   Handle focusTopLevel(Handle window) override;
-  // A foreground event hook and a low-level mouse hook.
-  void watchForeground(std::function<void()> look) override;
+  // A foreground event hook, a low-level mouse hook and the activations
+  // the forms report (activatedFrom).
+  void watchForeground(std::function<void(Handle)> look) override;
 
  private:
   void* foregroundHook_ = nullptr;  // HWINEVENTHOOK

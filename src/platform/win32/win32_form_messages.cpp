@@ -5,6 +5,7 @@
 
 #include <windowsx.h>
 
+#include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_gaps.h"
 #include "platform/win32/win32_ids.h"
 
@@ -182,6 +183,8 @@ void Win32FormPeer::activated(bool active, bool minimized, HWND other) {
     if (focus && IsChild(hwnd_, focus)) savedFocus_ = focus;
     return;
   }
+  // The window the user turned away from, as the system names it.
+  activatedFrom(other);
   if (!minimized) restoreFocus();
   // Under Wine the foreground and the focus settle a moment after this
   // message (restoreFocus above found the window not yet in front, or the

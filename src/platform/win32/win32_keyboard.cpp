@@ -38,6 +38,28 @@ HWND receiver() {
   return foreground;
 }
 
+// A diagnostic for measuring the proof under load: with QUELBY_KEY_PROOF_LOG
+// naming a file, each attachment's end appends one line with how many keys
+// the receiver's key state proved taken and how many only its answers did
+// (after the fall back). Nothing else is written, and without the variable
+// nothing at all.
+void noteProof(int byState, int byAnswers) {
+  static const std::wstring path = [] {
+    wchar_t buffer[MAX_PATH] = L"";
+    const DWORD n = ::GetEnvironmentVariableW(L"QUELBY_KEY_PROOF_LOG", buffer, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+  }();
+  if (path.empty() || byState + byAnswers == 0) return;
+  HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string line =
+      "by-state " + std::to_string(byState) + " by-answers " + std::to_string(byAnswers) + "\n";
+  DWORD written = 0;
+  ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
 }  // namespace
 
 bool Win32Keyboard::typeCharacter(char32_t character, std::string& error) {
@@ -111,6 +133,8 @@ void Win32Keyboard::attachTo(DWORD thread) {
 void Win32Keyboard::endTyping() {
   if (attachedTo_ != 0) ::AttachThreadInput(::GetCurrentThreadId(), attachedTo_, FALSE);
   attachedTo_ = 0;
+  noteProof(keysByState_, keysByAnswers_);
+  keysByState_ = keysByAnswers_ = 0;
 }
 
 bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error) {
@@ -123,12 +147,18 @@ bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT bef
   // makes of the key-down is posted, and posted messages come before queued
   // input, it has handled that character too. What the thread does with the
   // key, it has done; a window it activated meanwhile is seen by the next look.
-  if (!stateSeen_) return settle(target, error);
+  if (!stateSeen_) {
+    ++keysByAnswers_;
+    return settle(target, error);
+  }
   const ULONGLONG deadline = ::GetTickCount64() + kProofTimeoutMs;
   for (;;) {
     const SHORT now = ::GetKeyState(vk);
     const bool pressed = (now & 1) != (before & 1);
-    if (pressed && (now & 0x8000) == 0) return true;
+    if (pressed && (now & 0x8000) == 0) {
+      ++keysByState_;
+      return true;
+    }
     if (target && !::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
     // Another thread has the activation (a moment without any foreground
     // window does not count): a key whose press was taken has arrived, its
@@ -148,6 +178,7 @@ bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT bef
       // the receiver's answers, which prove that it is not hung but not
       // that it took the keys.
       stateSeen_ = false;
+      ++keysByAnswers_;
       return settle(target, error);
     }
     ::Sleep(1);

@@ -45,6 +45,9 @@ class Win32Keyboard : public Keyboard {
 
   DWORD attachedTo_ = 0;
   bool stateSeen_ = true;  // the attachment shows the receiver's key state
+  // This attachment's keys proved taken by the key state, and by answers only.
+  int keysByState_ = 0;
+  int keysByAnswers_ = 0;
 };
 
 }  // namespace quelby::win32
