@@ -40,7 +40,7 @@ class ButtonWindow : public ControlWindow {
   bool isButton() const override { return true; }
   bool takesInput() const override { return true; }
 
-  WindowSpec prepare(int, int) override {
+  ChildStyles prepare(int, int) override {
     ownerDraw_ = control->backColor() != kColorDefault;
     return {L"BUTTON", WS_TABSTOP | (ownerDraw_ ? BS_OWNERDRAW : systemStyle())};
   }
@@ -111,12 +111,12 @@ class PictureButtonWindow : public ButtonWindow {
  public:
   using ButtonWindow::ButtonWindow;
 
-  WindowSpec prepare(int width, int height) override {
-    WindowSpec spec = ButtonWindow::prepare(width, height);
-    spec.captioned = false;
+  ChildStyles prepare(int width, int height) override {
+    ChildStyles styles = ButtonWindow::prepare(width, height);
+    styles.captioned = false;
     const int size = GetSystemMetrics(SM_CXICON);
     icon_.reset(loadIcon(peer->ui().instance(), control->layout().image, size, size));
-    return spec;
+    return styles;
   }
   void created() override {
     if (icon_) SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
@@ -150,7 +150,7 @@ class LabelWindow : public ControlWindow {
   bool liesBeneath() const override { return true; }
   bool showsHand() const override { return control->layout().font.underline; }
 
-  WindowSpec prepare(int, int) override {
+  ChildStyles prepare(int, int) override {
     const ControlLayout& s = control->layout();
     DWORD style = SS_NOTIFY;
     if (s.align == Align::Center)
@@ -174,7 +174,7 @@ class CheckBoxWindow : public ControlWindow {
   using ControlWindow::ControlWindow;
   bool takesInput() const override { return true; }
 
-  WindowSpec prepare(int, int) override { return {L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX}; }
+  ChildStyles prepare(int, int) override { return {L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX}; }
   void created() override { applyChecked(); }
   void notified(int code) override {
     if (code == BN_CLICKED) control->userSetChecked(readChecked());
@@ -195,7 +195,7 @@ class EditWindow : public ControlWindow {
   bool takesInput() const override { return true; }
   bool fieldColors() const override { return true; }
 
-  WindowSpec prepare(int, int) override { return {L"EDIT", WS_TABSTOP | style_, WS_EX_CLIENTEDGE}; }
+  ChildStyles prepare(int, int) override { return {L"EDIT", WS_TABSTOP | style_, WS_EX_CLIENTEDGE}; }
   void notified(int code) override {
     if (code == EN_CHANGE) control->userSetText(peer->windowText(*this));
   }
@@ -212,10 +212,10 @@ class PasswordBoxWindow : public EditWindow {
       : EditWindow(peer, control, id, ES_AUTOHSCROLL | ES_PASSWORD) {}
   bool holdsSecret() const override { return true; }
 
-  WindowSpec prepare(int width, int height) override {
-    WindowSpec spec = EditWindow::prepare(width, height);
-    spec.captioned = false;
-    return spec;
+  ChildStyles prepare(int width, int height) override {
+    ChildStyles styles = EditWindow::prepare(width, height);
+    styles.captioned = false;
+    return styles;
   }
   void created() override {
     guardPasswordBox(hwnd, peer->readingSecretFlag());
@@ -238,10 +238,10 @@ class ComboBoxWindow : public ControlWindow {
   bool takesInput() const override { return true; }
   bool fieldColors() const override { return true; }
 
-  WindowSpec prepare(int, int) override {
-    WindowSpec spec{L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL};
-    spec.extraHeight = kComboListPixels;
-    return spec;
+  ChildStyles prepare(int, int) override {
+    ChildStyles styles{L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL};
+    styles.extraHeight = kComboListPixels;
+    return styles;
   }
   void created() override { applyItems(); }
   void notified(int code) override {
@@ -279,10 +279,10 @@ class ListBoxWindow : public ControlWindow {
   bool takesInput() const override { return true; }
   bool fieldColors() const override { return true; }
 
-  WindowSpec prepare(int, int) override {
-    WindowSpec spec{L"LISTBOX", WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
-    spec.captioned = false;
-    return spec;
+  ChildStyles prepare(int, int) override {
+    ChildStyles styles{L"LISTBOX", WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE};
+    styles.captioned = false;
+    return styles;
   }
   void created() override { applyItems(); }
   void notified(int code) override {
@@ -321,10 +321,10 @@ class FrameWindow : public ControlWindow {
   using ControlWindow::ControlWindow;
   bool holdsControls() const override { return true; }
 
-  WindowSpec prepare(int, int) override {
-    WindowSpec spec{kContainerClassName, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    spec.container = true;
-    return spec;
+  ChildStyles prepare(int, int) override {
+    ChildStyles styles{kContainerClassName, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    styles.container = true;
+    return styles;
   }
   void applyText() override {
     ControlWindow::applyText();
@@ -373,18 +373,18 @@ class PictureWindow : public ControlWindow {
  public:
   using ControlWindow::ControlWindow;
 
-  WindowSpec prepare(int width, int height) override {
+  ChildStyles prepare(int width, int height) override {
     const ControlLayout& s = control->layout();
     // A picture without an image of its own shows what the program paints into it.
-    WindowSpec spec{s.image.empty() ? kCanvasClassName : kPictureClassName, 0,
+    ChildStyles styles{s.image.empty() ? kCanvasClassName : kPictureClassName, 0,
                     s.border ? static_cast<DWORD>(WS_EX_CLIENTEDGE) : 0u};
-    spec.captioned = false;
-    spec.container = true;
+    styles.captioned = false;
+    styles.container = true;
     if (!s.image.empty()) {
       icon_.reset(loadIcon(peer->ui().instance(), s.image, width, height));
       if (!icon_) bitmap_.reset(loadBitmap(peer->ui().instance(), s.image));
     }
-    return spec;
+    return styles;
   }
   void released() override {
     icon_.reset();
@@ -461,7 +461,7 @@ class LineWindow : public ControlWindow {
 
 }  // namespace
 
-ControlWindow::WindowSpec ControlWindow::prepare(int, int) { return {}; }
+ControlWindow::ChildStyles ControlWindow::prepare(int, int) { return {}; }
 
 void ControlWindow::applyText() { SetWindowTextW(hwnd, widen(control->recordedText()).c_str()); }
 

@@ -53,7 +53,8 @@ class ControlWindow {
   virtual bool holdsSecret() const { return false; }
 
   // ---- making the window
-  struct WindowSpec {
+  // What the control's child window is made of: its window class and styles.
+  struct ChildStyles {
     const wchar_t* className = nullptr;  // none: no window (its parent draws it, or nothing shows)
     DWORD style = 0;                     // beyond WS_CHILD, WS_CLIPSIBLINGS, visible and disabled
     DWORD exStyle = 0;
@@ -62,7 +63,7 @@ class ControlWindow {
     bool container = false;              // a window of the peer's container class: it gets this object
   };
   // The window to make, `width` by `height` pixels; loads what it shows.
-  virtual WindowSpec prepare(int width, int height);
+  virtual ChildStyles prepare(int width, int height);
   // After the window is made and has its font, while the peer applies changes.
   virtual void created() {}
   // The window is destroyed: what it showed is freed.

@@ -233,16 +233,16 @@ void Win32FormPeer::createControl(std::size_t position) {
   }
 
   const int w = ui_.toPixelsX(s.width), h = ui_.toPixelsY(s.height);
-  const ControlWindow::WindowSpec spec = cw.prepare(w, h);
-  if (!spec.className) return;  // drawn by its parent, or not shown at all
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.style;
+  const ControlWindow::ChildStyles styles = cw.prepare(w, h);
+  if (!styles.className) return;  // drawn by its parent, or not shown at all
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | styles.style;
   if (c.visible()) style |= WS_VISIBLE;
   if (!c.enabled()) style |= WS_DISABLED;
-  const std::wstring text = spec.captioned ? widen(c.recordedText()) : std::wstring();
-  HWND child = CreateWindowExW(spec.exStyle, spec.className, text.c_str(), style, ui_.toPixelsX(s.left),
-                               ui_.toPixelsY(s.top), w, h + spec.extraHeight, parent,
+  const std::wstring text = styles.captioned ? widen(c.recordedText()) : std::wstring();
+  HWND child = CreateWindowExW(styles.exStyle, styles.className, text.c_str(), style, ui_.toPixelsX(s.left),
+                               ui_.toPixelsY(s.top), w, h + styles.extraHeight, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(cw.id)), ui_.instance(),
-                               spec.container ? &cw : nullptr);
+                               styles.container ? &cw : nullptr);
   if (!child) return;
   cw.hwnd = child;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(s.font)), FALSE);
