@@ -289,18 +289,27 @@ TEST_F(PassTest, AMinimizedTargetIsRestoredBeforeTypingOrTheUserIsTold) {
 
 namespace {
 
-// A pop-up of another program takes the activation for a moment, long enough
-// for one 100-ms look, gives it back to the user's window and stays visible
-// behind; the user then moves the pointer onto the password window and
+// One entry and the user's window active; then a pop-up of another program
+// takes the activation for a moment, long enough for one 100-ms look, gives
+// it back to the user's window and stays visible behind.
+class PopUpTest : public PassTest {
+ protected:
+  Handle popUpThatGaveTheActivationBack() {
+    seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
+    open();
+    sim.ui.activate(target);
+    sim.loop.runFor(0.5);
+    const Handle popup = sim.ui.addForeign("Update available");
+    sim.loop.runFor(0.12);  // one look sees it
+    sim.ui.activate(target);
+    return popup;
+  }
+};
+
+// The user moves the pointer onto the password window after the pop-up and
 // clicks an entry before the next look.
-TEST_F(PassTest, APopUpThatGaveTheActivationBackIsNotTheTarget) {
-  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
-  open();
-  sim.ui.activate(target);
-  sim.loop.runFor(0.5);
-  const Handle popup = sim.ui.addForeign("Update available");
-  sim.loop.runFor(0.12);  // one look sees it
-  sim.ui.activate(target);
+TEST_F(PopUpTest, APopUpThatGaveTheActivationBackIsNotTheTarget) {
+  const Handle popup = popUpThatGaveTheActivationBack();
   sim.loop.runFor(0.02);
   sim.desktop.pointerOverOwnWindow();
   pass().userRestore();
@@ -319,14 +328,8 @@ namespace {
 // the last look no longer is, with no pointer move between. A named window
 // that is not the user's (one of the program's, the shell's, none) leaves the
 // target the looks found.
-TEST_F(PassTest, TheWindowThatLostTheActivationToTheProgramIsTheTarget) {
-  seed({{1, "Mail", "abc", "Tab", "Enter", "pw"}});
-  open();
-  sim.ui.activate(target);
-  sim.loop.runFor(0.5);
-  const Handle popup = sim.ui.addForeign("Update available");
-  sim.loop.runFor(0.12);  // one look sees it
-  sim.ui.activate(target);
+TEST_F(PopUpTest, TheWindowThatLostTheActivationToTheProgramIsTheTarget) {
+  const Handle popup = popUpThatGaveTheActivationBack();
   // The user clicks the password window: it has the activation before the
   // click reaches the entry.
   pass().userRestore();
