@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   services.loop = &loop;
   services.desktop = &desktop;
   services.keyboard = &keyboard;
+  services.codePage = &codePage;
   QuietHost host;
   GuardedTyping typist(host, services);
   desktop.setForegroundWindow(target);
