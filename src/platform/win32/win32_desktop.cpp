@@ -75,6 +75,16 @@ void Win32Desktop::watchForeground(std::function<void(Handle)> look) {
   pointerHook_ = ::SetWindowsHookExW(WH_MOUSE_LL, pointerMoved, ::GetModuleHandleW(nullptr), 0);
 }
 
+double Win32Desktop::secondsSinceInput() {
+  LASTINPUTINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetLastInputInfo(&info)) return 0;
+  // Both counts are the same 32-bit millisecond tick: the difference is
+  // right across its wrap after 49.7 days.
+  const DWORD elapsed = ::GetTickCount() - info.dwTime;
+  return static_cast<double>(elapsed) / 1000.0;
+}
+
 Handle Win32Desktop::getWindow(Handle window, unsigned command) {
   return toHandle(::GetWindow(toHwnd(window), command));
 }

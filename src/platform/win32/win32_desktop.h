@@ -38,6 +38,7 @@ class Win32Desktop : public Desktop {
   Handle focusTopLevel(Handle window) override;
   // A foreground event hook, a low-level mouse hook and the activations
   // the forms report (activatedFrom).
+  double secondsSinceInput() override;
   void watchForeground(std::function<void(Handle)> look) override;
 
  private:
