@@ -68,8 +68,8 @@ void Win32Desktop::watchForeground(std::function<void(Handle)> look) {
   pointerHook_ = nullptr;
   watchLook = std::move(look);
   if (!watchLook) return;
-  // Either may be missing (Wine sends no foreground event); the 100-ms look
-  // of the caller stays the fallback.
+  // Either may be missing (Wine sends no foreground event); the caller's
+  // regular look stays the fallback.
   foregroundHook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, foregroundChanged, 0,
                                       0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
   pointerHook_ = ::SetWindowsHookExW(WH_MOUSE_LL, pointerMoved, ::GetModuleHandleW(nullptr), 0);
