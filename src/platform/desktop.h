@@ -83,6 +83,10 @@ class Desktop {
   // others 0. One watch at a time; an empty function ends it. A platform
   // that tells of none of these never calls it.
   virtual void watchForeground(std::function<void(Handle deactivated)> /*look*/) {}
+  // Seconds since the last keyboard or mouse input of the user's session,
+  // from any program (GetLastInputInfo). A platform that cannot tell answers
+  // 0: input just now.
+  virtual double secondsSinceInput() { return 0; }
 };
 
 }  // namespace quelby

@@ -8,11 +8,18 @@
 // the program's windows, that window is taken as it is. It looks at the
 // foreground window when the system tells of a change,
 // when the pointer moves over one of the program's windows (the user's window
-// is still active then, a moment before the click), every 100 ms, since
-// neither Wine nor every system tells of foreground changes, and once more
-// whenever it is asked. A window that had the activation only between two
-// looks (a pop-up that gave it back) is so replaced by the user's window
-// before the user's click.
+// is still active then, a moment before the click), every 100 ms while the
+// user is at work, since neither Wine nor every system tells of foreground
+// changes, and once more whenever it is asked. A window that had the
+// activation only between two looks (a pop-up that gave it back) is so
+// replaced by the user's window before the user's click.
+//
+// While nobody has touched the keyboard or the mouse for a few seconds, it
+// looks every two seconds: then only programs themselves move the
+// activation, and ten looks a second would be nearly all the processor time
+// the program takes while it waits. The first look after the user's input
+// comes back returns to 100 ms. (Where the system tells of foreground
+// changes, as Windows does, every change is seen at either pace.)
 #pragma once
 
 #include <memory>
@@ -26,6 +33,10 @@ class Loop;
 class Timer;
 
 inline constexpr int kUserWindowLookMs = 100;
+// The look while the user is away, and how long after the last input the
+// user counts as away.
+inline constexpr int kAwayUserWindowLookMs = 2000;
+inline constexpr double kUserAwaySeconds = 3.0;
 
 // True for a window that counts as the user's: another program's top-level
 // window, not one of the shell's.
@@ -52,10 +63,14 @@ class UserWindowTracker {
   Handle target();
 
  private:
+  // The timer's look; about once per look at the away pace also the pace.
+  void tick();
+
   Loop& loop_;
   Desktop& desktop_;
   std::unique_ptr<Timer> timer_;
   Handle lastSeen_ = 0;
+  double nextPaceCheck_ = 0;
 };
 
 }  // namespace quelby

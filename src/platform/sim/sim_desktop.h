@@ -18,7 +18,10 @@ class SimDesktop : public Desktop {
   int getWindowTextLengthA(Handle window) override;
   int getWindowTextA(Handle window, char* buffer, int size) override;
   bool setWindowPos(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) override;
-  Handle foregroundWindow() override { return ui_.active(); }
+  Handle foregroundWindow() override {
+    ++foregroundReads;
+    return ui_.active();
+  }
   bool setForegroundWindow(Handle window) override;
   bool hasKeyboardFocus(Handle window) override;
   bool isOwnWindow(Handle window) override;
@@ -29,6 +32,11 @@ class SimDesktop : public Desktop {
   bool restoreWindow(Handle window) override;
   Handle focusTopLevel(Handle window) override;
   void watchForeground(std::function<void(Handle)> look) override { watch_ = std::move(look); }
+  // Input just now until a test says when the user last touched the keyboard
+  // or the mouse (userInput, or lastInputAt on the loop's clock).
+  double secondsSinceInput() override { return lastInputAt < 0 ? 0 : ui_.loop().now() - lastInputAt; }
+  // As the user: a key or the mouse, in any program.
+  void userInput() { lastInputAt = ui_.loop().now(); }
   // As the user: the pointer moves over one of the program's windows.
   void pointerOverOwnWindow() {
     if (watch_) watch_(0);
@@ -49,6 +57,8 @@ class SimDesktop : public Desktop {
   // Runs before each title read, with the window about to be read: lets a test
   // make a window vanish in the middle of a walk.
   std::function<void(Handle)> beforeTitleRead;
+  double lastInputAt = -1;
+  int foregroundReads = 0;
   int getWindowCalls = 0;
   int titleReads = 0;
   int setWindowPosCalls = 0;

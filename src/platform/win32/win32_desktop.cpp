@@ -68,11 +68,21 @@ void Win32Desktop::watchForeground(std::function<void(Handle)> look) {
   pointerHook_ = nullptr;
   watchLook = std::move(look);
   if (!watchLook) return;
-  // Either may be missing (Wine sends no foreground event); the 100-ms look
-  // of the caller stays the fallback.
+  // Either may be missing (Wine sends no foreground event); the caller's
+  // regular look stays the fallback.
   foregroundHook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, foregroundChanged, 0,
                                       0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
   pointerHook_ = ::SetWindowsHookExW(WH_MOUSE_LL, pointerMoved, ::GetModuleHandleW(nullptr), 0);
+}
+
+double Win32Desktop::secondsSinceInput() {
+  LASTINPUTINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetLastInputInfo(&info)) return 0;
+  // Both counts are the same 32-bit millisecond tick: the difference is
+  // right across its wrap after 49.7 days.
+  const DWORD elapsed = ::GetTickCount() - info.dwTime;
+  return static_cast<double>(elapsed) / 1000.0;
 }
 
 Handle Win32Desktop::getWindow(Handle window, unsigned command) {

@@ -38,6 +38,7 @@ class Win32Desktop : public Desktop {
   Handle focusTopLevel(Handle window) override;
   // A foreground event hook, a low-level mouse hook and the activations
   // the forms report (activatedFrom).
+  double secondsSinceInput() override;
   void watchForeground(std::function<void(Handle)> look) override;
 
  private:
@@ -46,7 +47,7 @@ class Win32Desktop : public Desktop {
   // What is known of the last window asked about: its process, and whether
   // it is one of the shell's. A window keeps both for life, and a handle is
   // not given to another window while the system's reuse counter in it
-  // differs, so the foreground window looked at every 100 ms costs the
+  // differs, so the foreground window looked at again and again costs the
   // questions to the system once, not on every look (the process answer
   // only checks that the window still exists; whether a window that is
   // gone was the shell's does not matter to anyone).
