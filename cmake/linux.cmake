@@ -2,7 +2,7 @@
 # Every source in src/platform/linux joins the platform library.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUELBY_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
-pkg_check_modules(QUELBY_X11 REQUIRED IMPORTED_TARGET x11 xtst xext xcomposite)
+pkg_check_modules(QUELBY_X11 REQUIRED IMPORTED_TARGET x11 xtst xext xcomposite xscrnsaver)
 pkg_check_modules(QUELBY_SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 find_package(OpenSSL REQUIRED)
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,18 @@ LinuxDesktop::LinuxDesktop(LinuxX11& x11, const CodePage& codePage)
 }
 
 LinuxDesktop::~LinuxDesktop() { watchForeground(nullptr); }
+
+double LinuxDesktop::secondsSinceInput() {
+  if (!screenSaverKnown_) {
+    int event = 0, error = 0;
+    hasScreenSaver_ = XScreenSaverQueryExtension(display_, &event, &error) != 0;
+    screenSaverKnown_ = true;
+  }
+  if (!hasScreenSaver_) return 0;
+  XScreenSaverInfo info{};
+  if (!XScreenSaverQueryInfo(display_, root_, &info)) return 0;
+  return static_cast<double>(info.idle) / 1000.0;
+}
 
 void LinuxDesktop::watchForeground(std::function<void(Handle deactivated)> look) {
   const bool watching = static_cast<bool>(look_);

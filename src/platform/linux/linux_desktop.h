@@ -51,6 +51,10 @@ class LinuxDesktop : public Desktop {
   // client does.
   Handle focusTopLevel(Handle window) override;
   void watchForeground(std::function<void(Handle deactivated)> look) override;
+  // The X server's idle time (the screen saver extension's), which every
+  // key and pointer event of any client resets; 0 where the server lacks
+  // the extension.
+  double secondsSinceInput() override;
 
   // A window of this program that carries no _NET_WM_PID (set by the
   // platform for windows it makes itself); may stay empty.
@@ -81,6 +85,9 @@ class LinuxDesktop : public Desktop {
   Display* display_;
   const CodePage& codePage_;
   bool ansiIsUtf8_;
+  // Whether the server has the screen saver extension, asked once.
+  bool screenSaverKnown_ = false;
+  bool hasScreenSaver_ = false;
   ::Window root_;
   std::function<void(Handle)> look_;
 };
