@@ -349,6 +349,49 @@ TEST_F(FormsPlatform, ResizeEventsFollowShowAndStateChanges) {
   EXPECT_FALSE(IsWindow(gone));
 }
 
+// A picture button shows its icon as soon as it can be seen: one in the form
+// from the start, one in a hidden frame once the frame shows, one hidden
+// itself once it shows.
+TEST(FormsPlatformPictures, APictureButtonHasItsIconWheneverItCanBeSeen) {
+  FormLayout layout = makeForm("frmPictures", "Picture probe", FrameStyle::FixedDialog, 4800, 2400);
+  layout.left = layout.top = 1500;
+  ControlLayout frame = makeControl("fraHidden", ControlKind::Frame, 1200, 120, 2400, 1200);
+  frame.visible = false;
+  layout.controls.push_back(frame);
+  auto picture = [](const char* name, int left, const char* parent) {
+    ControlLayout c = makeControl(name, ControlKind::PictureButton, left, 120, 855, 855, "", parent);
+    c.image = "icon.zoom";
+    return c;
+  };
+  layout.controls.push_back(picture("cmdShown", 120, ""));
+  layout.controls.push_back(picture("cmdInFrame", 120, "fraHidden"));
+  ControlLayout hidden = picture("cmdHidden", 3720, "");
+  hidden.visible = false;
+  layout.controls.push_back(hidden);
+
+  win32::Win32Platform platform(GetModuleHandleW(nullptr));
+  Form form(layout, *platform.services.ui, *platform.services.loop);
+  auto image = [&](const char* name) {
+    return SendMessageW(hwndOf(form.controlHandle(name)), BM_GETIMAGE, IMAGE_ICON, 0);
+  };
+  ASSERT_NE(image("cmdShown"), 0) << "the test program's icon resource loads";
+  EXPECT_EQ(image("cmdInFrame"), 0);
+  EXPECT_EQ(image("cmdHidden"), 0);
+  form.show();
+  EXPECT_EQ(image("cmdInFrame"), 0) << "its frame is still hidden";
+
+  form("fraHidden").setVisible(true);
+  EXPECT_NE(image("cmdInFrame"), 0);
+  EXPECT_EQ(image("cmdHidden"), 0);
+  form("cmdHidden").setVisible(true);
+  EXPECT_NE(image("cmdHidden"), 0);
+  // Hidden again, it keeps what it has.
+  const LRESULT kept = image("cmdInFrame");
+  form("fraHidden").setVisible(false);
+  form("fraHidden").setVisible(true);
+  EXPECT_EQ(image("cmdInFrame"), kept);
+}
+
 TEST_F(FormsPlatform, TimersTickOnTheLoopAndStopWhenDisabled) {
   Loop& loop = *platform->services.loop;
   int ticks = 0;

@@ -65,6 +65,9 @@ TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
 }
 
 TEST_F(SingleCopyE2E, ASecondStartBringsTheWindowFromBehindAnother) {
+  // The start shows the main window and then activates it: the other window
+  // comes to the front only after that, or the start would take it back.
+  waitFor("the main window in front after the start", [&] { return ::GetForegroundWindow() == main().window(); });
   TargetWindow other("Another program");
   other.activate();
   ASSERT_EQ(other.window(), ::GetForegroundWindow());

@@ -34,7 +34,9 @@ class Shell {
   // Shell_NotifyIconA: adds, modifies or deletes the icon the record names.
   // While the icon exists, each mouse event over it reaches the record's hWnd
   // as the record's callback message, the event's message number in the low
-  // word of lParam. Returns the call's result.
+  // word of lParam. Returns the call's result; a platform that completes an
+  // add in the background (Win32: the tray answers only once the icon shows)
+  // returns true for it once it is under way and keeps later calls behind it.
   virtual bool notifyIcon(std::uint32_t message, const NotifyRec& rec) = 0;
   // Shows or hides the application in the system's list of running applications.
   virtual void setTaskVisible(bool visible) = 0;

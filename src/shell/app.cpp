@@ -33,13 +33,16 @@ App::~App() {
 
 void App::start() {
   // The window in front when the program starts is the first one the user
-  // may have come from.
+  // may have come from: it is looked at before the main window takes the
+  // activation. The tracker's watch starts once the window shows, so the
+  // window's controls are made without passing the system's event hook.
   if (!userWindowTracker_)
     userWindowTracker_ = std::make_unique<UserWindowTracker>(*services_.loop, *services_.desktop);
-  userWindowTracker_->start();
+  userWindowTracker_->look();
   mainWindow_->load();
   mainWindow_->form().setState(WindowState::Normal);
   mainWindow_->form().show();
+  userWindowTracker_->start();
   hotkeyTyper_->start();
 }
 

@@ -106,7 +106,9 @@ void ButtonWindow::drawFace(HDC dc, const RECT& inner, bool disabled) {
   SelectObject(dc, oldFont);
 }
 
-// A push button that shows an icon and no caption.
+// A push button that shows an icon and no caption. A button that cannot be
+// seen (it or its frame is hidden) loads its icon once it shows: loading and
+// handing over an icon costs about 2 ms under Wine.
 class PictureButtonWindow : public ButtonWindow {
  public:
   using ButtonWindow::ButtonWindow;
@@ -114,12 +116,14 @@ class PictureButtonWindow : public ButtonWindow {
   ChildStyles prepare(int width, int height) override {
     ChildStyles styles = ButtonWindow::prepare(width, height);
     styles.captioned = false;
-    const int size = GetSystemMetrics(SM_CXICON);
-    icon_.reset(loadIcon(peer->ui().instance(), control->layout().image, size, size));
+    if (showsWithForm()) loadImage();
     return styles;
   }
-  void created() override {
-    if (icon_) SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
+  void created() override { setImage(); }
+  void visibilityChanged() override {
+    if (icon_ || !hwnd || !showsWithForm()) return;
+    loadImage();
+    setImage();
   }
   void released() override {
     icon_.reset();
@@ -129,6 +133,13 @@ class PictureButtonWindow : public ButtonWindow {
 
  protected:
   DWORD systemStyle() const override { return BS_PUSHBUTTON | BS_ICON; }
+  void loadImage() {
+    const int size = GetSystemMetrics(SM_CXICON);
+    icon_.reset(loadIcon(peer->ui().instance(), control->layout().image, size, size));
+  }
+  void setImage() {
+    if (icon_) SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
+  }
   void drawFace(HDC dc, const RECT& inner, bool) override {
     if (!icon_) return;
     const int size = GetSystemMetrics(SM_CXICON);
@@ -462,6 +473,12 @@ class LineWindow : public ControlWindow {
 }  // namespace
 
 ControlWindow::ChildStyles ControlWindow::prepare(int, int) { return {}; }
+
+bool ControlWindow::showsWithForm() const {
+  for (const ControlWindow* c = this; c; c = c->frame)
+    if (!c->control->visible()) return false;
+  return true;
+}
 
 void ControlWindow::applyText() { SetWindowTextW(hwnd, widen(control->recordedText()).c_str()); }
 

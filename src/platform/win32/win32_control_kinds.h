@@ -68,6 +68,11 @@ class ControlWindow {
   virtual void created() {}
   // The window is destroyed: what it showed is freed.
   virtual void released() { hwnd = nullptr; }
+  // The control or a frame of the form was shown or hidden; a kind that
+  // loads what it shows only once it can be seen loads it now.
+  virtual void visibilityChanged() {}
+  // The control and every frame around it are visible: it shows with the form.
+  bool showsWithForm() const;
 
   // ---- the user's input: a WM_COMMAND notification code from the window
   virtual void notified(int code) { (void)code; }

@@ -86,6 +86,7 @@ void Win32FormPeer::controlChanged(Control& control, Prop prop) {
       break;
     case Prop::Visible:
       ShowWindow(cw->hwnd, control.visible() ? SW_SHOWNA : SW_HIDE);
+      for (auto& other : controls_) other->visibilityChanged();
       if (cw->holdsControls() && control.visible()) openedFrame_ = cw;
       scheduleFocusCheck();
       break;

@@ -235,6 +235,7 @@ void Win32FormPeer::createControl(std::size_t position) {
   const int w = ui_.toPixelsX(s.width), h = ui_.toPixelsY(s.height);
   const ControlWindow::ChildStyles styles = cw.prepare(w, h);
   if (!styles.className) return;  // drawn by its parent, or not shown at all
+  if (!styles.container) ui_.systemControlsLoaded();
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | styles.style;
   if (c.visible()) style |= WS_VISIBLE;
   if (!c.enabled()) style |= WS_DISABLED;

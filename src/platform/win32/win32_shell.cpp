@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <system_error>
 
 #include "platform/win32/win32_gaps.h"
 
@@ -33,7 +34,22 @@ bool Win32Shell::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
   static_assert(sizeof nid.szTip >= sizeof rec.szTip);
   std::memcpy(nid.szTip, rec.szTip, sizeof rec.szTip);
   nid.szTip[sizeof rec.szTip - 1] = '\0';
+  finishPendingAdd();
+  if (message == NIM_ADD) {
+    try {
+      pendingAdd_ = std::thread([nid]() mutable { Shell_NotifyIconA(NIM_ADD, &nid); });
+      return true;
+    } catch (const std::system_error&) {
+      // No thread to spare: the add waits for the tray here.
+    }
+  }
   return Shell_NotifyIconA(static_cast<DWORD>(message), &nid) != FALSE;
+}
+
+Win32Shell::~Win32Shell() { finishPendingAdd(); }
+
+void Win32Shell::finishPendingAdd() {
+  if (pendingAdd_.joinable()) pendingAdd_.join();
 }
 
 void Win32Shell::setTaskVisible(bool visible) {

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <thread>
+
 #include "platform/shell.h"
 
 namespace quelby::win32 {
@@ -12,13 +14,23 @@ class Win32Shell : public Shell {
   // `appWindow`: the program's hidden owner window, which stands for the
   // application in the task list.
   explicit Win32Shell(HWND appWindow) : appWindow_(appWindow) {}
+  ~Win32Shell() override;
+  Win32Shell(const Win32Shell&) = delete;
+  Win32Shell& operator=(const Win32Shell&) = delete;
+  // An add returns once it is under way: the tray answers only after it has
+  // shown the icon (about 15 ms under Wine), and that wait runs on a thread
+  // of its own while the program goes on building its window. Every later
+  // call waits for it first, so the calls reach the tray in their order.
   bool notifyIcon(std::uint32_t message, const NotifyRec& rec) override;
   void setTaskVisible(bool visible) override;
   bool taskVisible() const { return taskVisible_; }
 
  private:
+  void finishPendingAdd();
+
   HWND appWindow_;
   bool taskVisible_ = true;
+  std::thread pendingAdd_;
 };
 
 }  // namespace quelby::win32

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_form.h"
@@ -66,10 +67,22 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keybo
   // must be added again then.
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
+  // The DLL that the manifest redirects the system's control classes to takes
+  // about 10 ms to load and register its classes under Wine. It loads on a
+  // thread of its own while this one makes the first form and adds the tray
+  // icon. The thread starts only now that this one has made a window, so it
+  // never meets the display's first set-up, which both would need.
+  try {
+    systemControlsLoad_ = std::thread([] { LoadLibraryW(L"comctl32.dll"); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the first control's window loads the DLL.
+  }
+
   loop_.preTranslate = [this](MSG& msg) { return translateDialogKeys(msg); };
 }
 
 Win32Ui::~Win32Ui() {
+  systemControlsLoaded();
   loop_.standaloneOwner = nullptr;
   loop_.preTranslate = nullptr;
   if (appWindow_) DestroyWindow(appWindow_);
@@ -100,7 +113,12 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+void Win32Ui::systemControlsLoaded() {
+  if (systemControlsLoad_.joinable()) systemControlsLoad_.join();
+}
+
 void Win32Ui::useCommonControls() {
+  systemControlsLoaded();
   if (commonControls_) return;
   commonControls_ = true;
   INITCOMMONCONTROLSEX icc{};

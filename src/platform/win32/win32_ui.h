@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "platform/form.h"
@@ -47,6 +48,10 @@ class Win32Ui : public Ui {
   // of one of them (a tooltip) is made. The system's own controls need no
   // call: the manifest's window-class redirection loads their DLL.
   void useCommonControls();
+  // Waits until the DLL of the system's controls (buttons, labels, boxes),
+  // loaded on a thread of its own from the Ui's start, is in place: before
+  // this thread makes the first window of one of them.
+  void systemControlsLoaded();
   // The program's icon (shared: never destroyed).
   HICON appIcon() const { return appIcon_; }
   UINT taskbarCreatedMessage() const { return taskbarCreated_; }
@@ -92,6 +97,7 @@ class Win32Ui : public Ui {
   MenuOwner menuOwner_;
   bool commonControls_ = false;
   int cascadeStep_ = 0;
+  std::thread systemControlsLoad_;
 };
 
 }  // namespace quelby::win32
