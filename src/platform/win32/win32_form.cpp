@@ -227,9 +227,9 @@ void Win32FormPeer::setState(WindowState wanted, bool activate) {
     if (before && before != hwnd_) {
       if (GetForegroundWindow() != before) SetForegroundWindow(before);
       // Wine moves the foreground a moment later, when it handles the X
-      // events of the restore: watch for that for a quarter of a second.
+      // events of the restore: watch for that for a while.
       giveBackTo_ = before;
-      giveBackChecks_ = kGiveBackChecks;
+      giveBackUntil_ = GetTickCount64() + kGiveBackWatchMs;
       SetTimer(hwnd_, kGiveBackTimer, 10, nullptr);
     }
   }
@@ -244,10 +244,13 @@ void Win32FormPeer::giveBackForeground() {
   // is given back: a window the user activated meanwhile keeps it.
   const bool taken = fg == nullptr || fg == hwnd_ || fg == GetDesktopWindow() || fg == GetShellWindow();
   if (giveBackTo_ && IsWindow(giveBackTo_) && fg != giveBackTo_ && taken) SetForegroundWindow(giveBackTo_);
-  if (--giveBackChecks_ <= 0 || !giveBackTo_ || !IsWindow(giveBackTo_) || (fg != giveBackTo_ && !taken)) {
-    KillTimer(hwnd_, kGiveBackTimer);
-    giveBackTo_ = nullptr;
-  }
+  if (GetTickCount64() >= giveBackUntil_ || !giveBackTo_ || !IsWindow(giveBackTo_) || (fg != giveBackTo_ && !taken))
+    stopGivingBack();
+}
+
+void Win32FormPeer::stopGivingBack() {
+  KillTimer(hwnd_, kGiveBackTimer);
+  giveBackTo_ = nullptr;
 }
 
 void Win32FormPeer::paintPicture(Control& control, unsigned format, Handle picture, float widthTwips,

@@ -34,9 +34,11 @@ inline constexpr UINT kPassActivationMessage = WM_APP + 2;
 inline constexpr UINT kCheckFocusMessage = WM_APP + 3;
 
 // The timer that watches the foreground for a while after a restore without
-// activation, and the number of its checks (every 10 ms).
+// activation (a check every 10 ms), and for how long: Wine moves the
+// foreground once it handles the restore's X events, which on a busy
+// machine comes several hundred milliseconds later.
 inline constexpr UINT_PTR kGiveBackTimer = 0x5147;
-inline constexpr int kGiveBackChecks = 25;
+inline constexpr ULONGLONG kGiveBackWatchMs = 1500;
 
 LRESULT CALLBACK formWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK containerWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -154,9 +156,10 @@ class Win32FormPeer : public FormPeer {
   bool activating_ = false;    // activate() is making this form the active one
   bool passActivationOn(HWND deactivated);
   void giveBackForeground();
+  void stopGivingBack();
   bool readingSecret_ = false;
   HWND giveBackTo_ = nullptr;  // the window that keeps the foreground after a restore without activation
-  int giveBackChecks_ = 0;
+  ULONGLONG giveBackUntil_ = 0;  // GetTickCount64 at which the watch ends
   std::optional<WindowState> pendingState_;  // state set while hidden, applied when shown
   WindowState lastState_ = WindowState::Normal;
   SIZE lastSize_{};

@@ -146,6 +146,9 @@ LRESULT Win32FormPeer::formMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOUSEACTIVATE:
       if (form_.layout().noActivate) return MA_NOACTIVATE;
+      // The user clicks the window: it is theirs to activate, and the
+      // foreground is not given back after a restore any more.
+      stopGivingBack();
       return DefWindowProcW(hwnd, msg, wp, lp);
     case WM_ACTIVATE:
       activated(LOWORD(wp) != WA_INACTIVE, HIWORD(wp) != 0, reinterpret_cast<HWND>(lp));
