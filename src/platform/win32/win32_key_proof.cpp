@@ -2,6 +2,13 @@
 
 namespace quelby::win32 {
 
+namespace {
+
+constexpr ULONGLONG kQuickLooksMs = 20;  // how long the looks come every millisecond
+constexpr DWORD kSlowLookMs = 10;        // the time between two looks after that
+
+}  // namespace
+
 KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs) {
   // A thread's key state (GetKeyState) changes only as the thread takes key
   // messages out of its input queue: the key-down flips the key's toggle bit
@@ -11,11 +18,14 @@ KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD t
   // the thread has taken both; and since the character that TranslateMessage
   // makes of the key-down is posted, and posted messages come before queued
   // input, it has handled that character too.
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  const ULONGLONG start = ::GetTickCount64(), deadline = start + timeoutMs;
   for (;;) {
     // The receiver needs a moment to take the keys just queued: a look at
     // once would find them still waiting, so each look comes after a sleep.
-    ::Sleep(1);
+    // A receiver takes them within a millisecond or two; one that has not
+    // after kQuickLooksMs is busy or does not show its key state, and is
+    // looked at less often for the rest of the wait.
+    ::Sleep(::GetTickCount64() - start < kQuickLooksMs ? 1 : kSlowLookMs);
     const SHORT now = ::GetKeyState(vk);
     const bool pressed = (now & 1) != (before & 1);
     if (pressed && (now & 0x8000) == 0) return KeyProof::Taken;

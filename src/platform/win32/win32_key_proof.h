@@ -23,7 +23,8 @@ enum class KeyProof {
 // Waits until `thread`, the thread of `window` whose input this thread is
 // attached to, has taken the press and the release of `vk` that SendInput
 // queued; `before` is GetKeyState(vk) read just before that call. Looks
-// about once a millisecond, for at most `timeoutMs`.
+// about once a millisecond at first, less often once the receiver is slow,
+// for at most `timeoutMs`.
 KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs);
 
 // True once `window`'s thread answered a few sent messages in a row (it
