@@ -4,6 +4,7 @@ namespace quelby::win32 {
 
 namespace {
 
+constexpr DWORD kFirstLookMs = 2;        // the time from the keys to the first look
 constexpr ULONGLONG kQuickLooksMs = 20;  // how long the looks come every millisecond
 constexpr DWORD kSlowLookMs = 10;        // the time between two looks after that
 
@@ -19,13 +20,17 @@ KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD t
   // makes of the key-down is posted, and posted messages come before queued
   // input, it has handled that character too.
   const ULONGLONG start = ::GetTickCount64(), deadline = start + timeoutMs;
+  bool first = true;
   for (;;) {
     // The receiver needs a moment to take the keys just queued: a look at
     // once would find them still waiting, so each look comes after a sleep.
-    // A receiver takes them within a millisecond or two; one that has not
-    // after kQuickLooksMs is busy or does not show its key state, and is
-    // looked at less often for the rest of the wait.
-    ::Sleep(::GetTickCount64() - start < kQuickLooksMs ? 1 : kSlowLookMs);
+    // A receiver takes them within a millisecond or two, so the first look
+    // comes after kFirstLookMs and the next ones every millisecond; one that
+    // has not taken them after kQuickLooksMs is busy or does not show its
+    // key state, and is looked at less often for the rest of the wait.
+    const ULONGLONG waited = ::GetTickCount64() - start;
+    ::Sleep(first ? kFirstLookMs : waited < kQuickLooksMs ? 1 : kSlowLookMs);
+    first = false;
     const SHORT now = ::GetKeyState(vk);
     const bool pressed = (now & 1) != (before & 1);
     if (pressed && (now & 0x8000) == 0) return KeyProof::Taken;
