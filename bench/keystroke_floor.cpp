@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,9 @@ using quelby::win32::KeyProof;
 
 namespace {
 
-// The receiving thread of one sequence: the thread of the window active at
-// its start, whose input this thread shares until the sequence ends.
+// The receiving thread: the thread of the window active at the first
+// sequence's start, whose input this thread shares from then on (a floor
+// attaches once; every sequence goes to the same window).
 struct Receiver {
   HWND window = GetForegroundWindow();
   DWORD thread = window ? GetWindowThreadProcessId(window, nullptr) : 0;
@@ -95,10 +97,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, L"QuelbyKeystrokeFloorQuit");
   if (entries.empty() || !go || !done || !quit) return 1;
   const HANDLE waits[2] = {quit, go};
+  std::unique_ptr<Receiver> receiver;
   for (std::size_t next = 0; WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1; ++next) {
     const auto& [logIn, password] = entries[next % entries.size()];
+    if (!receiver) receiver = std::make_unique<Receiver>();
     {
-      Receiver to;
+      Receiver& to = *receiver;
+      to.stateSeen = true;
       Sleep(1000);
       typeCharacters(to, logIn);
       pressKey(to, VK_TAB);
