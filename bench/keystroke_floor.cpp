@@ -1,8 +1,10 @@
 // The floor of the keystroke sequence's processor time: the keys of an
 // entry injected into the window that has the keyboard focus, one character
-// per SendInput call, each awaited until the receiving window has handled it
-// as quelby.exe awaits its keys (one more WM_NULL answered than the messages
-// the keys put into its queue), with the sequence's three one-second pauses:
+// per SendInput call, each awaited until the receiving thread has taken it
+// as quelby.exe awaits its keys (attached to that thread's input for the
+// sequence, its key state read until it shows the key pressed and released,
+// its answers to WM_NULL where the key state does not show; the same calls,
+// win32_key_proof.h), with the sequence's three one-second pauses:
 //
 //   pause, the log-in name, Tab, pause, the password, pause, Enter.
 //
@@ -15,33 +17,44 @@
 #include <windows.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/win32/win32_key_proof.h"
+
+using quelby::win32::awaitAnswers;
+using quelby::win32::awaitKeyTaken;
+using quelby::win32::KeyProof;
+
 namespace {
 
-// The window whose thread receives keyboard input: the focus window of the
-// foreground thread.
-HWND receiver() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(0, &info)) return GetForegroundWindow();
-  return info.hwndFocus ? info.hwndFocus : info.hwndActive;
-}
-
-// Injects `inputs` (a key down and its key up) and waits until `target` has
-// handled the three messages they queue: the key down, its WM_CHAR and the
-// key up.
-void injectAndWait(HWND target, INPUT (&inputs)[2]) {
-  SendInput(2, inputs, sizeof(INPUT));
-  for (int round = 0; round <= 3; ++round) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) return;
+// The receiving thread: the thread of the window active at the first
+// sequence's start, whose input this thread shares from then on (a floor
+// attaches once; every sequence goes to the same window).
+struct Receiver {
+  HWND window = GetForegroundWindow();
+  DWORD thread = window ? GetWindowThreadProcessId(window, nullptr) : 0;
+  bool attached = thread != 0 && AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+  bool stateSeen = true;  // the attachment shows the thread's key state
+  ~Receiver() {
+    if (attached) AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
   }
+};
+
+// Injects `inputs` (a key down and its key up of `vk`) and waits until the
+// receiver has taken them.
+void injectAndWait(Receiver& to, WORD vk, INPUT (&inputs)[2]) {
+  const SHORT before = to.attached ? GetKeyState(vk) : 0;
+  SendInput(2, inputs, sizeof(INPUT));
+  if (!to.attached) return;
+  if (to.stateSeen && awaitKeyTaken(to.window, to.thread, vk, before, 500) != KeyProof::Unseen) return;
+  to.stateSeen = false;
+  awaitAnswers(to.window, 2000);
 }
 
-void typeCharacters(HWND target, const std::wstring& text) {
+void typeCharacters(Receiver& to, const std::wstring& text) {
   for (wchar_t unit : text) {
     INPUT inputs[2]{};
     for (INPUT& input : inputs) {
@@ -50,11 +63,11 @@ void typeCharacters(HWND target, const std::wstring& text) {
       input.ki.dwFlags = KEYEVENTF_UNICODE;
     }
     inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    injectAndWait(target, inputs);
+    injectAndWait(to, VK_PACKET, inputs);
   }
 }
 
-void pressKey(HWND target, WORD vk) {
+void pressKey(Receiver& to, WORD vk) {
   INPUT inputs[2]{};
   for (INPUT& input : inputs) {
     input.type = INPUT_KEYBOARD;
@@ -62,7 +75,7 @@ void pressKey(HWND target, WORD vk) {
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   }
   inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  injectAndWait(target, inputs);
+  injectAndWait(to, vk, inputs);
 }
 
 std::wstring widen(const std::string& utf8) {
@@ -84,16 +97,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, L"QuelbyKeystrokeFloorQuit");
   if (entries.empty() || !go || !done || !quit) return 1;
   const HANDLE waits[2] = {quit, go};
+  std::unique_ptr<Receiver> receiver;
   for (std::size_t next = 0; WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1; ++next) {
     const auto& [logIn, password] = entries[next % entries.size()];
-    const HWND target = receiver();
-    Sleep(1000);
-    typeCharacters(target, logIn);
-    pressKey(target, VK_TAB);
-    Sleep(1000);
-    typeCharacters(target, password);
-    Sleep(1000);
-    pressKey(target, VK_RETURN);
+    if (!receiver) receiver = std::make_unique<Receiver>();
+    {
+      Receiver& to = *receiver;
+      to.stateSeen = true;
+      Sleep(1000);
+      typeCharacters(to, logIn);
+      pressKey(to, VK_TAB);
+      Sleep(1000);
+      typeCharacters(to, password);
+      Sleep(1000);
+      pressKey(to, VK_RETURN);
+    }
     SetEvent(done);
   }
   return 0;

@@ -138,10 +138,16 @@ bool Win32Desktop::isOwnWindow(Handle window) {
     known_ = KnownWindow{};
     return false;
   }
+  return ask(k) && k.process == ::GetCurrentProcessId();
+}
+
+bool Win32Desktop::ask(KnownWindow& k) {
   DWORD process = 0;
-  if (::GetWindowThreadProcessId(k.window, &process) == 0) return false;
+  const DWORD thread = ::GetWindowThreadProcessId(k.window, &process);
+  if (thread == 0) return false;
   k.process = process;
-  return k.process == ::GetCurrentProcessId();
+  k.thread = thread;
+  return true;
 }
 
 bool Win32Desktop::isWindow(Handle window) { return window != 0 && ::IsWindow(toHwnd(window)) != FALSE; }
@@ -167,11 +173,11 @@ bool Win32Desktop::restoreWindow(Handle window) {
 }
 
 Handle Win32Desktop::focusTopLevel(Handle window) {
-  HWND hwnd = toHwnd(window);
-  const DWORD thread = ::GetWindowThreadProcessId(hwnd, nullptr);
+  KnownWindow& k = known(toHwnd(window));
+  if (k.thread == 0 && !ask(k)) return window;
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  if (thread == 0 || !::GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return window;
+  if (!::GetGUIThreadInfo(k.thread, &info) || !info.hwndFocus) return window;
   HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
   return root ? toHandle(root) : window;
 }

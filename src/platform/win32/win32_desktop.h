@@ -44,20 +44,24 @@ class Win32Desktop : public Desktop {
  private:
   void* foregroundHook_ = nullptr;  // HWINEVENTHOOK
   void* pointerHook_ = nullptr;     // HHOOK
-  // What is known of the last window asked about: its process, and whether
-  // it is one of the shell's. A window keeps both for life, and a handle is
+  // What is known of the last window asked about: its process and thread,
+  // and whether it is one of the shell's. A window keeps all three for life, and a handle is
   // not given to another window while the system's reuse counter in it
   // differs, so the foreground window looked at again and again costs the
   // questions to the system once, not on every look (the process answer
   // only checks that the window still exists; whether a window that is
-  // gone was the shell's does not matter to anyone).
+  // gone was the shell's does not matter to anyone), and the typing's look
+  // at the focus before every key asks for the target's thread once.
   struct KnownWindow {
     HWND window = nullptr;
     DWORD process = 0;        // 0: not asked yet
+    DWORD thread = 0;         // asked with the process
     int shell = -1;           // -1: not asked yet, else 0 or 1
   };
   KnownWindow known_;
   KnownWindow& known(HWND window);
+  // Asks the system for `k.window`'s process and thread; false for a window that is gone.
+  static bool ask(KnownWindow& k);
   // The questions themselves: the desktop or shell window, or a window of
   // one of the shell's classes.
   static bool askIsShellWindow(HWND window);

@@ -2,6 +2,7 @@
 
 #include "platform/secure_wipe.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_key_proof.h"
 #include "platform/utf8.h"
 
 namespace quelby::win32 {
@@ -24,18 +25,6 @@ INPUT keyInput(WORD vk, bool up) {
   input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   return input;
-}
-
-// The window whose thread receives keyboard input now: the focus window of
-// the foreground thread, or the foreground window itself.
-HWND receiver() {
-  HWND foreground = ::GetForegroundWindow();
-  if (!foreground) return nullptr;
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  const DWORD thread = ::GetWindowThreadProcessId(foreground, nullptr);
-  if (thread != 0 && ::GetGUIThreadInfo(thread, &info) && info.hwndFocus) return info.hwndFocus;
-  return foreground;
 }
 
 // A diagnostic for measuring the proof under load: with QUELBY_KEY_PROOF_LOG
@@ -97,20 +86,17 @@ bool Win32Keyboard::isKeyDown(int virtualKey) {
 
 bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error) {
   if (inputs.empty()) return true;
-  HWND target = receiver();
-  DWORD thread = target ? ::GetWindowThreadProcessId(target, nullptr) : 0;
-  // A moment without a foreground window (Wine has them while the
-  // activation moves) keeps the attachment: a new one made at once would
-  // not see the thread's key state.
-  if (thread == 0) thread = attachedTo_;
   // The proof that the receiving thread took the keys (waitUntilTaken) reads
   // the key state of its input, which this thread shares while attached to
-  // it. The attachment lasts until the sequence ends (endTyping) or the keys
-  // go to another thread: under Wine, a thread that detached from a thread
-  // after a key and at once attached again for the next one no longer saw
-  // that thread's key state.
-  attachTo(thread);
-  const SHORT before = ::GetKeyState(vk);
+  // it. The attachment is made at the sequence's first key, to the thread of
+  // the window active then, and lasts until the sequence ends (endTyping):
+  // under Wine, a thread that detached from a thread after a key and at once
+  // attached again for the next one no longer saw that thread's key state.
+  // The caller looks before each key that this window still has the
+  // activation; a key that went to another thread all the same is reported
+  // not taken, as the key state read here is not that thread's.
+  if (attachedTo_ == 0) attachToForeground();
+  const SHORT before = attachedTo_ != 0 ? ::GetKeyState(vk) : 0;
   const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   const DWORD sendError = ::GetLastError();
   const std::size_t count = inputs.size();
@@ -119,89 +105,60 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error
     error = errorText("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
     return false;
   }
-  return attachedTo_ == 0 || waitUntilTaken(target, thread, vk, before, error);
+  return attachedTo_ == 0 || waitUntilTaken(vk, before, error);
 }
 
-void Win32Keyboard::attachTo(DWORD thread) {
-  if (thread == attachedTo_) return;
-  endTyping();
+void Win32Keyboard::attachToForeground() {
+  // A moment without a foreground window (Wine has them while the
+  // activation moves) attaches to nothing; the next key looks again.
+  HWND foreground = ::GetForegroundWindow();
+  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
   const DWORD self = ::GetCurrentThreadId();
-  if (thread != 0 && thread != self && ::AttachThreadInput(self, thread, TRUE)) attachedTo_ = thread;
+  if (thread == 0 || thread == self || !::AttachThreadInput(self, thread, TRUE)) return;
+  attachedTo_ = thread;
+  receiver_ = foreground;
   stateSeen_ = true;
 }
 
 void Win32Keyboard::endTyping() {
   if (attachedTo_ != 0) ::AttachThreadInput(::GetCurrentThreadId(), attachedTo_, FALSE);
   attachedTo_ = 0;
+  receiver_ = nullptr;
   noteProof(keysByState_, keysByAnswers_);
   keysByState_ = keysByAnswers_ = 0;
 }
 
-bool Win32Keyboard::waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error) {
-  // A thread's key state (GetKeyState) changes only as the thread takes key
-  // messages out of its input queue: the key-down flips the key's toggle bit
-  // and sets its down bit, the key-up clears the down bit. Replies to sent
-  // messages prove nothing here, since a thread answers them before it takes
-  // its queued keys. Once the toggle bit has flipped and the key is up again,
-  // the thread has taken both; and since the character that TranslateMessage
-  // makes of the key-down is posted, and posted messages come before queued
-  // input, it has handled that character too. What the thread does with the
-  // key, it has done; a window it activated meanwhile is seen by the next look.
-  if (!stateSeen_) {
-    ++keysByAnswers_;
-    return settle(target, error);
-  }
-  const ULONGLONG deadline = ::GetTickCount64() + kProofTimeoutMs;
-  for (;;) {
-    const SHORT now = ::GetKeyState(vk);
-    const bool pressed = (now & 1) != (before & 1);
-    if (pressed && (now & 0x8000) == 0) {
-      ++keysByState_;
-      return true;
-    }
-    if (target && !::IsWindow(target)) return true;  // the receiver closed: nothing is left to wait for
-    // Another thread has the activation (a moment without any foreground
-    // window does not count): a key whose press was taken has arrived, its
-    // release aside, and the caller's look at the foreground window decides
-    // about the next one; any other is lost or went there.
-    HWND foreground = ::GetForegroundWindow();
-    if (foreground && ::GetWindowThreadProcessId(foreground, nullptr) != thread) {
-      if (pressed) return true;
-      error = kKeyNotTakenError;
-      return false;
-    }
-    if (::GetTickCount64() >= deadline) {
-      if (pressed) return true;
-      // The receiver still has the activation, and its key state did not
-      // move: under Wine an attachment sometimes stops showing it after the
-      // first keys. For the rest of the sequence the wait falls back on
-      // the receiver's answers, which prove that it is not hung but not
-      // that it took the keys.
-      stateSeen_ = false;
-      ++keysByAnswers_;
-      return settle(target, error);
-    }
-    ::Sleep(1);
-  }
-}
-
-bool Win32Keyboard::settle(HWND target, std::string& error) {
-  if (!target) return true;
-  // A thread handles messages sent to it each time it looks for its next
-  // message; a few answered WM_NULLs in a row (WM_NULL does nothing) show
-  // that it is looking, and give it the time to take what is queued.
-  const ULONGLONG deadline = ::GetTickCount64() + kSettleTimeoutMs;
-  for (int round = 0; round < 4; ++round) {
-    const ULONGLONG now = ::GetTickCount64();
-    DWORD_PTR result = 0;
-    if (now >= deadline || !::SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
-                                                  static_cast<UINT>(deadline - now), &result)) {
-      if (!::IsWindow(target)) return true;
-      error = kKeyNotTakenError;
-      return false;
+bool Win32Keyboard::waitUntilTaken(WORD vk, SHORT before, std::string& error) {
+  // What the thread does with the key, it has done once its key state shows
+  // it taken; a window it activated meanwhile is seen by the caller's next
+  // look.
+  if (stateSeen_) {
+    switch (awaitKeyTaken(receiver_, attachedTo_, vk, before, kProofTimeoutMs)) {
+      case KeyProof::Taken:
+        ++keysByState_;
+        return true;
+      case KeyProof::PressTaken:
+      case KeyProof::Closed:
+        // A key whose press was taken has arrived, its release aside; the
+        // caller's look at the foreground window decides about the next one.
+        return true;
+      case KeyProof::Lost:
+        error = kKeyNotTakenError;
+        return false;
+      case KeyProof::Unseen:
+        // The receiver still has the activation, and its key state did not
+        // move: under Wine an attachment sometimes stops showing it after
+        // the first keys. For the rest of the sequence the wait falls back
+        // on the receiver's answers, which prove that it is not hung but not
+        // that it took the keys.
+        stateSeen_ = false;
+        break;
     }
   }
-  return true;
+  ++keysByAnswers_;
+  if (awaitAnswers(receiver_, kSettleTimeoutMs)) return true;
+  error = kKeyNotTakenError;
+  return false;
 }
 
 double Win32Keyboard::repeatIntervalSeconds() {

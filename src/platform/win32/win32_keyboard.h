@@ -34,16 +34,16 @@ class Win32Keyboard : public Keyboard {
   // SendInput call, so the user's own typing cannot come between them, then
   // waits until the receiving thread has taken them.
   bool send(std::vector<INPUT>& inputs, WORD vk, std::string& error);
-  // True once `thread`, the thread of `target`, has taken the press and the
-  // release of `vk`, whose key state was `before` when they were sent.
-  bool waitUntilTaken(HWND target, DWORD thread, WORD vk, SHORT before, std::string& error);
-  // Waits for `target`'s thread to answer sent messages; false when it
-  // does not in time.
-  bool settle(HWND target, std::string& error);
-  // Attaches this thread's input to `thread`'s (once for a sequence).
-  void attachTo(DWORD thread);
+  // True once the attached thread has taken the press and the release of
+  // `vk`, whose key state was `before` when they were sent.
+  bool waitUntilTaken(WORD vk, SHORT before, std::string& error);
+  // Attaches this thread's input to the thread of the foreground window
+  // (once for a sequence); attaches to nothing without one, or when it is
+  // this thread.
+  void attachToForeground();
 
   DWORD attachedTo_ = 0;
+  HWND receiver_ = nullptr;  // the window active at the attachment, of that thread
   bool stateSeen_ = true;  // the attachment shows the receiver's key state
   // This attachment's keys proved taken by the key state, and by answers only.
   int keysByState_ = 0;

@@ -1,0 +1,63 @@
+#include "platform/win32/win32_key_proof.h"
+
+namespace quelby::win32 {
+
+namespace {
+
+constexpr DWORD kFirstLookMs = 2;        // the time from the keys to the first look
+constexpr ULONGLONG kQuickLooksMs = 20;  // how long the looks come every millisecond
+constexpr DWORD kSlowLookMs = 10;        // the time between two looks after that
+
+}  // namespace
+
+KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs) {
+  // A thread's key state (GetKeyState) changes only as the thread takes key
+  // messages out of its input queue: the key-down flips the key's toggle bit
+  // and sets its down bit, the key-up clears the down bit. Replies to sent
+  // messages prove nothing here, since a thread answers them before it takes
+  // its queued keys. Once the toggle bit has flipped and the key is up again,
+  // the thread has taken both; and since the character that TranslateMessage
+  // makes of the key-down is posted, and posted messages come before queued
+  // input, it has handled that character too.
+  const ULONGLONG start = ::GetTickCount64(), deadline = start + timeoutMs;
+  bool first = true;
+  for (;;) {
+    // The receiver needs a moment to take the keys just queued: a look at
+    // once would find them still waiting, so each look comes after a sleep.
+    // A receiver takes them within a millisecond or two, so the first look
+    // comes after kFirstLookMs and the next ones every millisecond; one that
+    // has not taken them after kQuickLooksMs is busy or does not show its
+    // key state, and is looked at less often for the rest of the wait.
+    const ULONGLONG waited = ::GetTickCount64() - start;
+    ::Sleep(first ? kFirstLookMs : waited < kQuickLooksMs ? 1 : kSlowLookMs);
+    first = false;
+    const SHORT now = ::GetKeyState(vk);
+    const bool pressed = (now & 1) != (before & 1);
+    if (pressed && (now & 0x8000) == 0) return KeyProof::Taken;
+    if (window && !::IsWindow(window)) return KeyProof::Closed;
+    // Another thread has the activation (a moment without any foreground
+    // window does not count; `window` itself is of `thread`).
+    HWND foreground = ::GetForegroundWindow();
+    if (foreground && foreground != window && ::GetWindowThreadProcessId(foreground, nullptr) != thread)
+      return pressed ? KeyProof::PressTaken : KeyProof::Lost;
+    if (::GetTickCount64() >= deadline) return pressed ? KeyProof::PressTaken : KeyProof::Unseen;
+  }
+}
+
+bool awaitAnswers(HWND window, DWORD timeoutMs) {
+  if (!window) return true;
+  // A thread handles messages sent to it each time it looks for its next
+  // message; a few answered WM_NULLs in a row (WM_NULL does nothing) show
+  // that it is looking, and give it the time to take what is queued.
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  for (int round = 0; round < 4; ++round) {
+    const ULONGLONG now = ::GetTickCount64();
+    DWORD_PTR result = 0;
+    if (now >= deadline || !::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                                  static_cast<UINT>(deadline - now), &result))
+      return !::IsWindow(window);
+  }
+  return true;
+}
+
+}  // namespace quelby::win32
