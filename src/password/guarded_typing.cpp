@@ -120,10 +120,9 @@ bool GuardedTyping::restoreWhenMinimized(Handle target) {
 
 TypingResult GuardedTyping::lookAtTarget(const TypingRequest& request) {
   Desktop& desktop = *services_.desktop;
-  if (desktop.foregroundWindow() != request.target) return TypingResult::ActiveWindowChanged;
-  // A window of the target's own thread can hold the keyboard focus without
-  // the activation moving on the system's record.
-  if (desktop.focusTopLevel(request.target) != request.target) return TypingResult::ActiveWindowChanged;
+  // The activation moved, or a window of the target's own thread holds the
+  // keyboard focus without the activation moving on the system's record.
+  if (desktop.keyboardTopLevel() != request.target) return TypingResult::ActiveWindowChanged;
   // Wine leaves the activation on a minimized window, which takes keys.
   if (isMinimized(desktop, request.target)) return TypingResult::Minimized;
   std::string title = readWindowTitle(desktop, *services_.codePage, request.target);

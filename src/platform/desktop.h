@@ -73,6 +73,13 @@ class Desktop {
   // `window` itself while that thread has no focus window. A platform that
   // cannot tell answers `window`, and the foreground window is the guide.
   virtual Handle focusTopLevel(Handle window) { return window; }
+  // The top-level window that keys typed now reach: focusTopLevel of the
+  // foreground window; 0 while there is none. A platform that reads both
+  // in one call to the system says so here.
+  virtual Handle keyboardTopLevel() {
+    const Handle foreground = foregroundWindow();
+    return foreground != 0 ? focusTopLevel(foreground) : 0;
+  }
   // Calls `look` on the UI thread whenever the system tells of a new
   // foreground window (EVENT_SYSTEM_FOREGROUND, where it comes), whenever
   // the pointer moves over one of this program's windows, the moment before

@@ -182,4 +182,13 @@ Handle Win32Desktop::focusTopLevel(Handle window) {
   return root ? toHandle(root) : window;
 }
 
+Handle Win32Desktop::keyboardTopLevel() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!::GetGUIThreadInfo(0, &info)) return Desktop::keyboardTopLevel();
+  if (!info.hwndFocus) return toHandle(info.hwndActive);
+  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
+  return toHandle(root ? root : info.hwndActive);
+}
+
 }  // namespace quelby::win32

@@ -36,6 +36,9 @@ class Win32Desktop : public Desktop {
   bool isShellWindow(Handle window) override;
   bool restoreWindow(Handle window) override;
   Handle focusTopLevel(Handle window) override;
+  // The foreground thread's record (GetGUIThreadInfo of thread 0) names its
+  // active window, which is the foreground window, and its focus window.
+  Handle keyboardTopLevel() override;
   // A foreground event hook, a low-level mouse hook and the activations
   // the forms report (activatedFrom).
   double secondsSinceInput() override;

@@ -3,7 +3,6 @@
 #include <shellapi.h>
 
 #include <cstring>
-#include <system_error>
 
 #include "platform/win32/win32_gaps.h"
 
@@ -35,22 +34,14 @@ bool Win32Shell::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
   std::memcpy(nid.szTip, rec.szTip, sizeof rec.szTip);
   nid.szTip[sizeof rec.szTip - 1] = '\0';
   finishPendingAdd();
-  if (message == NIM_ADD) {
-    try {
-      pendingAdd_ = std::thread([nid]() mutable { Shell_NotifyIconA(NIM_ADD, &nid); });
-      return true;
-    } catch (const std::system_error&) {
-      // No thread to spare: the add waits for the tray here.
-    }
-  }
+  // With no thread to spare, the add waits for the tray here.
+  if (message == NIM_ADD && pendingAdd_.start([nid]() mutable { Shell_NotifyIconA(NIM_ADD, &nid); })) return true;
   return Shell_NotifyIconA(static_cast<DWORD>(message), &nid) != FALSE;
 }
 
 Win32Shell::~Win32Shell() { finishPendingAdd(); }
 
-void Win32Shell::finishPendingAdd() {
-  if (pendingAdd_.joinable()) pendingAdd_.join();
-}
+void Win32Shell::finishPendingAdd() { pendingAdd_.join(); }
 
 void Win32Shell::setTaskVisible(bool visible) {
   taskVisible_ = visible;

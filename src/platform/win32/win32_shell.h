@@ -3,9 +3,8 @@
 
 #include <windows.h>
 
-#include <thread>
-
 #include "platform/shell.h"
+#include "platform/win32/win32_background_call.h"
 
 namespace quelby::win32 {
 
@@ -30,7 +29,7 @@ class Win32Shell : public Shell {
 
   HWND appWindow_;
   bool taskVisible_ = true;
-  std::thread pendingAdd_;
+  BackgroundCall pendingAdd_;
 };
 
 }  // namespace quelby::win32

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_form.h"
@@ -72,11 +71,8 @@ Win32Ui::Win32Ui(HINSTANCE instance, Win32Loop& loop, Win32Screen& screen, Keybo
   // thread of its own while this one makes the first form and adds the tray
   // icon. The thread starts only now that this one has made a window, so it
   // never meets the display's first set-up, which both would need.
-  try {
-    systemControlsLoad_ = std::thread([] { LoadLibraryW(L"comctl32.dll"); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the first control's window loads the DLL.
-  }
+  // With no thread to spare, the first control's window loads the DLL.
+  systemControlsLoad_.start([] { LoadLibraryW(L"comctl32.dll"); });
 
   loop_.preTranslate = [this](MSG& msg) { return translateDialogKeys(msg); };
 }
@@ -113,9 +109,7 @@ LRESULT CALLBACK Win32Ui::appWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void Win32Ui::systemControlsLoaded() {
-  if (systemControlsLoad_.joinable()) systemControlsLoad_.join();
-}
+void Win32Ui::systemControlsLoaded() { systemControlsLoad_.join(); }
 
 void Win32Ui::useCommonControls() {
   systemControlsLoaded();

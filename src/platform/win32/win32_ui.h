@@ -7,10 +7,10 @@
 
 #include <map>
 #include <memory>
-#include <thread>
 #include <tuple>
 
 #include "platform/form.h"
+#include "platform/win32/win32_background_call.h"
 #include "platform/win32/win32_loop.h"
 #include "platform/win32/win32_menu_owner.h"
 #include "platform/win32/win32_paint.h"
@@ -97,7 +97,7 @@ class Win32Ui : public Ui {
   MenuOwner menuOwner_;
   bool commonControls_ = false;
   int cascadeStep_ = 0;
-  std::thread systemControlsLoad_;
+  BackgroundCall systemControlsLoad_;
 };
 
 }  // namespace quelby::win32
