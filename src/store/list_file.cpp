@@ -148,8 +148,7 @@ bool ListFile::load(RawRows& rows, std::string& error) {
 }
 
 bool ListFile::useBackup(const std::string& damage, RawRows& rows) {
-  const std::string opening = "The " + what_ + " " + dataPath_ + " is damaged (" + damage +
-                              "), so nothing in it is shown or used.";
+  const std::string opening = damagedText(damage) + ", so nothing in it is shown or used.";
   std::string backup;
   FileError ignored;
   const bool backupRead = readFile(files_, backupPath_, backup, ignored) == ReadStatus::Ok;
@@ -166,8 +165,8 @@ bool ListFile::useBackup(const std::string& damage, RawRows& rows) {
   }
   const std::string question = opening + "\n\nIts backup " + backupPath_ + " is sound and holds " +
                                std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
-                               ". Use the backup? The damaged file is kept as \"" + damagedFileName(dataPath_, 1) +
-                               "\" (or a name like it).\n\nNo starts the window empty; the first save then "
+                               ". Use the backup? " + keptAsText() +
+                               "\n\nNo starts the window empty; the first save then "
                                "asks before " + dataPath_ + " is replaced.";
   if (!ask_(question)) return false;
   std::string keptAs;
@@ -181,6 +180,14 @@ bool ListFile::useBackup(const std::string& damage, RawRows& rows) {
   rows = rowsOfImage(backup);
   image_ = std::move(backup);
   return true;
+}
+
+std::string ListFile::damagedText(const std::string& damage) const {
+  return "The " + what_ + " " + dataPath_ + " is damaged (" + damage + ")";
+}
+
+std::string ListFile::keptAsText() const {
+  return "The damaged file is kept as \"" + damagedFileName(dataPath_, 1) + "\" (or a name like it).";
 }
 
 bool ListFile::setAside(std::string& keptAs, FileError& error) {
@@ -241,9 +248,7 @@ SaveOutcome ListFile::saveLocked(const BuildSave& build) {
     // load is, and replaced from the rows this process last read or wrote.
     if (!damaged_) return outcome;
   }
-  const std::string question = "The " + what_ + " " + dataPath_ + " is damaged (" + damage_ +
-                               "). Save this window's entries in its place? The damaged file is kept as \"" +
-                               damagedFileName(dataPath_, 1) + "\" (or a name like it).";
+  const std::string question = damagedText(damage_) + ". Save this window's entries in its place? " + keptAsText();
   SaveOutcome refused;
   if (!ask_ || !ask_(question)) {
     refused.failure = {dataPath_, dataPath_ + " is damaged and stays as it is."};

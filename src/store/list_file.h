@@ -159,6 +159,10 @@ class ListFile {
   void describeFailure(SaveOutcome& outcome);
   bool useBackup(const std::string& damage, RawRows& rows);
   bool setAside(std::string& keptAs, FileError& error);
+  // "The <what> <data file> is damaged (<damage>)", and the name the damaged
+  // file is kept under, for the messages about it.
+  std::string damagedText(const std::string& damage) const;
+  std::string keptAsText() const;
   SaveOutcome saveRounds(const BuildSave& build, bool writeBackup);
 
   Files& files_;

@@ -63,22 +63,24 @@ PasswordStore::ReadRows PasswordStore::readRows(const RawRows& rows) {
   return read;
 }
 
+bool PasswordStore::sealForFile(int row, const std::string& sealedHere, std::string& field, std::string& error) {
+  std::string text;
+  const OpenedSecret password = memory_.open(sealedHere);
+  if (!password.ok()) error = kNotSealedInMemory;
+  if (!password.ok() || !sealer_.seal(password.text(), text, error)) {
+    error = "The password of entry " + std::to_string(row) + " cannot be protected. " + error;
+    return false;
+  }
+  field = padField(text, kPasswordFieldBytes);
+  return true;
+}
+
 bool PasswordStore::sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error) {
   for (int r = 1; r <= kRows; ++r) {
     std::string& field = rows[r - 1][kColPassword - 1];
     const std::string& sealedHere = read.cells.cell(r, kColPassword);
     if (isSealed(field) || read.unreadable[r - 1] || sealedHere.empty()) continue;
-    std::string text;
-    const OpenedSecret password = memory_.open(sealedHere);
-    if (!password.ok()) {
-      error = "The password of entry " + std::to_string(r) + " cannot be protected. " + kNotSealedInMemory;
-      return false;
-    }
-    if (!sealer_.seal(password.text(), text, error)) {
-      error = "The password of entry " + std::to_string(r) + " cannot be protected. " + error;
-      return false;
-    }
-    field = padField(text, kPasswordFieldBytes);
+    if (!sealForFile(r, sealedHere, field, error)) return false;
   }
   return true;
 }
@@ -98,13 +100,12 @@ StoreResult PasswordStore::load() {
   loadFailed_ = false;
   loadError_.clear();
   ReadRows read = readRows(rows);
+  synced_ = working_ = read.cells;
   if (!file_.damageReport().empty()) {
-    synced_ = working_ = read.cells;
     unreadable_ = {};
     reasons_ = {};
     return {true, file_.damageReport()};
   }
-  synced_ = working_ = read.cells;
   unreadable_ = read.unreadable;
   reasons_ = read.reasons;
   int unreadableCount = 0;
@@ -153,15 +154,11 @@ StoreResult PasswordStore::save() {
         } else if (cell.empty()) {
           field = std::string(kPasswordFieldBytes, ' ');
         } else {
-          std::string text;
-          const OpenedSecret password = memory_.open(cell);
-          if (!password.ok()) failure.error = kNotSealedInMemory;
-          if (!password.ok() || !sealer_.seal(password.text(), text, failure.error)) {
-            failure = {kDataFile, "The password of entry " + std::to_string(r) + " cannot be protected. " +
-                                      failure.error};
+          std::string error;
+          if (!sealForFile(r, cell, field, error)) {
+            failure = {kDataFile, error};
             return false;
           }
-          field = padField(text, kPasswordFieldBytes);
         }
         after.cells.cell(r, c) = cell;
         if (c == kColPassword) {

@@ -99,6 +99,9 @@ class PasswordStore {
   // Seals `plain` (just read) for memory in its place; false, with the cell
   // empty, when it cannot be sealed.
   bool sealInMemory(std::string& cell);
+  // Opens the password sealed here for memory and seals it with the user's
+  // key into `field` (padded) for entry `row` of a file; false with why not.
+  bool sealForFile(int row, const std::string& sealedHere, std::string& field, std::string& error);
   // Seals every plain password of `rows` that reads as a password.
   bool sealPlainPasswords(RawRows& rows, const ReadRows& read, std::string& error);
 
