@@ -245,11 +245,7 @@ struct Box {
 Window topLevelOf(Display* display, Window window) {
   const Window root = DefaultRootWindow(display);
   for (Window w = window; w != None;) {
-    Window rootReturn = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return None;
-    if (children) XFree(children);
+    const Window parent = x11Parent(display, w);
     if (parent == root) return w;
     w = parent;
   }

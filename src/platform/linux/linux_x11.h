@@ -127,6 +127,10 @@ struct X11Property {
 };
 bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out);
 
+// The parent of `window`, or None for the root or a window that no longer
+// exists (the caller traps the error).
+::Window x11Parent(::Display* display, ::Window window);
+
 // The managed window (the one with WM_STATE) that holds the input focus or
 // has a child that does, or None when the focus is on no client.
 ::Window x11FocusClient(LinuxX11& x11);
