@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_results.h"
 #include "password/guarded_typing.h"
 #include "password/keystroke_plan.h"
 #include "platform/services.h"
@@ -58,11 +59,6 @@ double seconds(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -126,8 +122,8 @@ int main(int argc, char** argv) {
   }
   const double n = static_cast<double>(kText.size());
   std::printf("| Linux typist (GuardedTyping, XTest) | %.3f ms per character | %.2f ms processor per sequence of %zu |\n",
-              median(typistWall) * 1e3 / n, median(typistCpu) * 1e3, kText.size());
+              bench::median(typistWall) * 1e3 / n, bench::median(typistCpu) * 1e3, kText.size());
   std::printf("| Linux floor (one XTest key, same looks) | %.3f ms per character | %.2f ms processor per sequence of %zu |\n",
-              median(floorWall) * 1e3 / n, median(floorCpu) * 1e3, kText.size());
+              bench::median(floorWall) * 1e3 / n, bench::median(floorCpu) * 1e3, kText.size());
   return host.failures ? 1 : 0;
 }

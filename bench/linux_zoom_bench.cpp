@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_results.h"
 #include "platform/form.h"
 #include "platform/linux/linux_platform.h"
 #include "shell/app.h"
@@ -42,11 +43,6 @@ double seconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Paints what is pending and waits for the server.
@@ -187,7 +183,7 @@ int main(int argc, char** argv) {
     floors.push_back((t1 - t0) / kPerRound);
     ticks.push_back((t2 - t1) / kPerRound);
   }
-  const double tick = median(ticks), base = median(floors);
+  const double tick = quelby::bench::median(ticks), base = quelby::bench::median(floors);
   std::printf("| Linux zoom tick (SpotZoom, %s) | %.1f us | %.2f |\n", floor.shared() ? "MIT-SHM" : "XGetImage",
               tick * 1e6, tick / base);
   std::printf("| Linux zoom floor (pointer, 120x80 read, CLIPBOARD, painted 240x160) | %.1f us | 1.00 |\n", base * 1e6);

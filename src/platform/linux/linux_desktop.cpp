@@ -339,15 +339,8 @@ bool LinuxDesktop::hasKeyboardFocus(Handle window) {
   // The focus may sit on a child of the window (a toolkit's focus proxy):
   // walk up to the top.
   X11ErrorTrap trap(display_);
-  for (Window w = focus; w != None && w != root_;) {
+  for (Window w = focus; w != None && w != root_; w = x11Parent(display_, w))
     if (w == static_cast<Window>(window)) return true;
-    Window rootReturn = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, w, &rootReturn, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    w = parent;
-  }
   return false;
 }
 

@@ -245,11 +245,7 @@ struct Box {
 Window topLevelOf(Display* display, Window window) {
   const Window root = DefaultRootWindow(display);
   for (Window w = window; w != None;) {
-    Window rootReturn = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return None;
-    if (children) XFree(children);
+    const Window parent = x11Parent(display, w);
     if (parent == root) return w;
     w = parent;
   }
@@ -257,7 +253,8 @@ Window topLevelOf(Display* display, Window window) {
 }
 
 // A mapped window's outer box on the screen, border included.
-bool outerBox(Display* display, Window window, Box& box, XWindowAttributes& attributes) {
+bool outerBox(Display* display, Window window, Box& box) {
+  XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
       attributes.c_class != InputOutput)
     return false;
@@ -276,8 +273,7 @@ void LinuxGdi::fillKeptOut(Bitmap& target, int toX, int toY, int left, int top, 
   for (Handle handle : keptOutOfCapture()) {
     const Window frame = topLevelOf(display_, static_cast<Window>(handle));
     Box box;
-    XWindowAttributes attributes{};
-    if (frame == None || !outerBox(display_, frame, box, attributes) || (box & captured).empty()) continue;
+    if (frame == None || !outerBox(display_, frame, box) || (box & captured).empty()) continue;
     keptOut.push_back(frame);
     holes.push_back(box & captured);
   }

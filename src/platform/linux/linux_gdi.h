@@ -9,8 +9,8 @@
 // redirected (Composite, automatic: the server still shows them as before)
 // and the part of a capture that such a window covers is put together from
 // the other windows' own pixels, bottom to top, in the stacking order that
-// the root's events keep (X11Stacking), without asking the server each time. Without Composite the
-// capture is the screen as it shows.
+// the root's events keep (X11Stacking), without asking the server each
+// time. Without Composite the capture is the screen as it shows.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -6,6 +6,17 @@
 
 namespace quelby {
 
+namespace {
+
+// A child of the root as the server describes it.
+X11Stacking::Child childOf(::Window window, const XWindowAttributes& attributes) {
+  return {window,           attributes.x,      attributes.y,
+          attributes.width, attributes.height, attributes.border_width,
+          attributes.map_state == IsViewable, attributes.c_class == InputOutput};
+}
+
+}  // namespace
+
 X11Stacking::X11Stacking(::Display* display) : display_(display), root_(DefaultRootWindow(display)) {
   // Events first, then the tree: a change between the two comes as an event.
   XWindowAttributes attributes{};
@@ -42,9 +53,7 @@ void X11Stacking::load() {
     XWindowAttributes attributes{};
     // A window gone since the tree was read has its DestroyNotify coming.
     if (!XGetWindowAttributes(display_, windows[i], &attributes)) continue;
-    children_.push_back({windows[i], attributes.x, attributes.y, attributes.width, attributes.height,
-                         attributes.border_width, attributes.map_state == IsViewable,
-                         attributes.c_class == InputOutput});
+    children_.push_back(childOf(windows[i], attributes));
   }
   if (windows) XFree(windows);
 }
@@ -85,9 +94,13 @@ void X11Stacking::handle(const XEvent& event) {
       } else if (it == children_.end()) {
         XWindowAttributes attributes{};
         X11ErrorTrap trap(display_);
-        if (XGetWindowAttributes(display_, e.window, &attributes))
-          children_.push_back({e.window, e.x, e.y, attributes.width, attributes.height, attributes.border_width,
-                               attributes.map_state == IsViewable, attributes.c_class == InputOutput});
+        if (XGetWindowAttributes(display_, e.window, &attributes)) {
+          // At the place the event gives.
+          Child child = childOf(e.window, attributes);
+          child.x = e.x;
+          child.y = e.y;
+          children_.push_back(child);
+        }
       }
       break;
     }

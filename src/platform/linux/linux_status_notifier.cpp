@@ -6,6 +6,7 @@
 
 #include "platform/linux/linux_idle.h"
 #include "platform/linux/linux_tray_icon.h"
+#include "platform/linux/linux_ui.h"
 
 namespace quelby {
 
@@ -89,26 +90,6 @@ void collectItems(MenuItem& menu, std::vector<MenuItem*>& out) {
     out.push_back(item.get());
     collectItems(*item, out);
   }
-}
-
-// A caption with "&" before its access key, in dbusmenu's form: "_" before
-// the key, "&&" a plain "&", a plain "_" doubled.
-std::string menuLabel(const std::string& caption) {
-  std::string label;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    const char c = caption[i];
-    if (c == '&' && i + 1 < caption.size() && caption[i + 1] == '&') {
-      label += '&';
-      ++i;
-    } else if (c == '&') {
-      label += '_';
-    } else if (c == '_') {
-      label += "__";
-    } else {
-      label += c;
-    }
-  }
-  return label;
 }
 
 // IconPixmap: one picture as (width, height, ARGB32 pixels in network byte order).
@@ -255,7 +236,8 @@ class SniIcon : public TrayIcon {
     } else if (item->isSeparator()) {
       g_variant_builder_add(&props, "{sv}", "type", g_variant_new_string("separator"));
     } else {
-      g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(menuLabel(item->caption()).c_str()));
+      // dbusmenu marks the access key with "_", as GTK does.
+      g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(mnemonicText(item->caption()).c_str()));
       g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(TRUE));
       if (!item->items().empty())
         g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <cstring>
+
 #include "platform/linux/linux_idle.h"
 #include "platform/linux/linux_tray_icon.h"
 
@@ -32,10 +34,8 @@ bool LinuxTray::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
   if (rec.cbSize != sizeof(NotifyRec)) return false;
   const auto key = std::make_pair(rec.hWnd, rec.uID);
   auto found = icons_.find(key);
-  const std::size_t tipLength = std::char_traits<char>::length(rec.szTip) < sizeof rec.szTip
-                                    ? std::char_traits<char>::length(rec.szTip)
-                                    : sizeof rec.szTip - 1;
-  std::string tip = codePage_.fromAnsi(std::string_view(rec.szTip, tipLength));
+  // The tip up to its end or the record's last character, whichever comes first.
+  std::string tip = codePage_.fromAnsi(std::string_view(rec.szTip, strnlen(rec.szTip, sizeof rec.szTip - 1)));
   const TrayProgram program{x11_, popupMenu_};
   switch (message) {
     case kNimAdd: {

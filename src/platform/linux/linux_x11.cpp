@@ -88,6 +88,15 @@ bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Propert
   return ok;
 }
 
+::Window x11Parent(::Display* display, ::Window window) {
+  ::Window root = None, parent = None;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return None;
+  if (children) XFree(children);
+  return parent;
+}
+
 ::Window x11FocusClient(LinuxX11& x11) {
   ::Display* display = x11.display();
   ::Window focus = None;
@@ -96,15 +105,9 @@ bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Propert
   if (focus == None || focus == PointerRoot) return None;
   X11ErrorTrap trap(display);
   const ::Atom wmState = x11.atom("WM_STATE");
-  for (::Window w = focus; w != None && w != x11.root();) {
+  for (::Window w = focus; w != None && w != x11.root(); w = x11Parent(display, w)) {
     X11Property state;
     if (readX11Property(x11, w, wmState, state)) return w;
-    ::Window rootReturn = None, parent = None;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, w, &rootReturn, &parent, &children, &count)) return None;
-    if (children) XFree(children);
-    w = parent;
   }
   return None;
 }

@@ -28,13 +28,13 @@ struct LinuxIconImage {
   std::string themeName;  // its name in the desktop's icon theme, if installed there
 };
 
-// A message for one of the program's windows, in the shape Windows delivers
-// it (the tray's callback message, say): the window's handle, the message
-// number and its two parameters.
 // Pixels of a picture the clipboard or the screen capture holds (a bitmap
 // handle of the Gdi and Clipboard services), for a form to paint.
 using PictureSource = std::function<bool(unsigned format, Handle picture, LinuxIconImage& pixels)>;
 
+// A message for one of the program's windows, in the shape Windows delivers
+// it (the tray's callback message, say): the window's handle, the message
+// number and its two parameters.
 using WindowMessageSink =
     std::function<void(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)>;
 
@@ -66,15 +66,15 @@ class LinuxX11 {
   void addIcon(std::uint32_t handle, LinuxIconImage image) { icons_[handle] = std::move(image); }
   const LinuxIconImage* icon(std::uint32_t handle) const;
 
-  // Delivers a message to the program's window `window` (a form or a control
-  // handle), as SendMessage does: the forms take mouse messages (the tray's
-  // callback) as their controls' mouse events.
   // The pixels of a bitmap (or metafile) handle, from the service that made it.
   void setPictureSource(PictureSource source) { pictures_ = std::move(source); }
   bool readPicture(unsigned format, Handle picture, LinuxIconImage& pixels) const {
     return pictures_ && pictures_(format, picture, pixels);
   }
 
+  // Delivers a message to the program's window `window` (a form or a control
+  // handle), as SendMessage does: the forms take mouse messages (the tray's
+  // callback) as their controls' mouse events.
   void setWindowMessageSink(WindowMessageSink sink) { sink_ = std::move(sink); }
   void sendWindowMessage(Handle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) const {
     if (sink_) sink_(window, message, wParam, lParam);
@@ -126,6 +126,10 @@ struct X11Property {
   std::string bytes;  // count items of format/8 bytes each (32: sizeof(long) each)
 };
 bool readX11Property(LinuxX11& x11, ::Window window, ::Atom property, X11Property& out);
+
+// The parent of `window`, or None for the root or a window that no longer
+// exists (the caller traps the error).
+::Window x11Parent(::Display* display, ::Window window);
 
 // The managed window (the one with WM_STATE) that holds the input focus or
 // has a child that does, or None when the focus is on no client.
