@@ -29,6 +29,7 @@ LRESULT CALLBACK pointerMoved(int code, WPARAM wp, LPARAM lp) {
   return ::CallNextHookEx(nullptr, code, wp, lp);
 }
 
+// The desktop or shell window, or a window of one of the shell's classes.
 bool isShellHwnd(HWND hwnd) {
   if (!hwnd) return false;
   if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
@@ -160,11 +161,9 @@ bool Win32Desktop::isShellWindow(Handle window) {
   HWND hwnd = toHwnd(window);
   if (!hwnd) return false;
   KnownWindow& k = known(hwnd);
-  if (k.shell < 0) k.shell = askIsShellWindow(hwnd) ? 1 : 0;
+  if (k.shell < 0) k.shell = isShellHwnd(hwnd) ? 1 : 0;
   return k.shell == 1;
 }
-
-bool Win32Desktop::askIsShellWindow(HWND hwnd) { return isShellHwnd(hwnd); }
 
 bool Win32Desktop::restoreWindow(Handle window) {
   // Asynchronous, so a hung program cannot hold this one; the caller waits
