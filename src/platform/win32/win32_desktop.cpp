@@ -46,6 +46,13 @@ bool isShellHwnd(HWND hwnd) {
   return false;
 }
 
+// The top-level window of the thread's focus window; `otherwise` when the
+// thread has no focus window.
+HWND focusRoot(const GUITHREADINFO& info, HWND otherwise) {
+  HWND root = info.hwndFocus ? ::GetAncestor(info.hwndFocus, GA_ROOT) : nullptr;
+  return root ? root : otherwise;
+}
+
 }  // namespace
 
 void activatedFrom(HWND deactivated) {
@@ -176,18 +183,15 @@ Handle Win32Desktop::focusTopLevel(Handle window) {
   if (k.thread == 0 && !ask(k)) return window;
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  if (!::GetGUIThreadInfo(k.thread, &info) || !info.hwndFocus) return window;
-  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
-  return root ? toHandle(root) : window;
+  if (!::GetGUIThreadInfo(k.thread, &info)) return window;
+  return toHandle(focusRoot(info, toHwnd(window)));
 }
 
 Handle Win32Desktop::keyboardTopLevel() {
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
   if (!::GetGUIThreadInfo(0, &info)) return Desktop::keyboardTopLevel();
-  if (!info.hwndFocus) return toHandle(info.hwndActive);
-  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
-  return toHandle(root ? root : info.hwndActive);
+  return toHandle(focusRoot(info, info.hwndActive));
 }
 
 }  // namespace quelby::win32
