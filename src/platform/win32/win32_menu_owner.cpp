@@ -99,11 +99,15 @@ HWND MenuOwner::show(POINT at) {
   return owner_;
 }
 
-UINT MenuOwner::track(HMENU menu) {
-  POINT at{};
+HWND MenuOwner::showAtPointer(POINT& at) {
   ::GetCursorPos(&at);
   before_ = ::GetForegroundWindow();
-  HWND owner = show(at);
+  return show(at);
+}
+
+UINT MenuOwner::track(HMENU menu) {
+  POINT at{};
+  HWND owner = showAtPointer(at);
   if (!owner) return 0;
   const UINT chosen = static_cast<UINT>(
       ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
@@ -115,9 +119,7 @@ UINT MenuOwner::track(HMENU menu) {
 
 HWND MenuOwner::takeForeground() {
   POINT at{};
-  ::GetCursorPos(&at);
-  before_ = ::GetForegroundWindow();
-  return show(at);
+  return showAtPointer(at);
 }
 
 void MenuOwner::giveActivationBack() {
