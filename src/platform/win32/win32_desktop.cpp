@@ -29,6 +29,7 @@ LRESULT CALLBACK pointerMoved(int code, WPARAM wp, LPARAM lp) {
   return ::CallNextHookEx(nullptr, code, wp, lp);
 }
 
+// The desktop or shell window, or a window of one of the shell's classes.
 bool isShellHwnd(HWND hwnd) {
   if (!hwnd) return false;
   if (hwnd == ::GetDesktopWindow() || hwnd == ::GetShellWindow()) return true;
@@ -43,6 +44,13 @@ bool isShellHwnd(HWND hwnd) {
   for (const wchar_t* shellClass : kShellClasses)
     if (::lstrcmpW(name, shellClass) == 0) return true;
   return false;
+}
+
+// The top-level window of the thread's focus window; `otherwise` when the
+// thread has no focus window.
+HWND focusRoot(const GUITHREADINFO& info, HWND otherwise) {
+  HWND root = info.hwndFocus ? ::GetAncestor(info.hwndFocus, GA_ROOT) : nullptr;
+  return root ? root : otherwise;
 }
 
 }  // namespace
@@ -160,11 +168,9 @@ bool Win32Desktop::isShellWindow(Handle window) {
   HWND hwnd = toHwnd(window);
   if (!hwnd) return false;
   KnownWindow& k = known(hwnd);
-  if (k.shell < 0) k.shell = askIsShellWindow(hwnd) ? 1 : 0;
+  if (k.shell < 0) k.shell = isShellHwnd(hwnd) ? 1 : 0;
   return k.shell == 1;
 }
-
-bool Win32Desktop::askIsShellWindow(HWND hwnd) { return isShellHwnd(hwnd); }
 
 bool Win32Desktop::restoreWindow(Handle window) {
   // Asynchronous, so a hung program cannot hold this one; the caller waits
@@ -177,18 +183,15 @@ Handle Win32Desktop::focusTopLevel(Handle window) {
   if (k.thread == 0 && !ask(k)) return window;
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  if (!::GetGUIThreadInfo(k.thread, &info) || !info.hwndFocus) return window;
-  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
-  return root ? toHandle(root) : window;
+  if (!::GetGUIThreadInfo(k.thread, &info)) return window;
+  return toHandle(focusRoot(info, toHwnd(window)));
 }
 
 Handle Win32Desktop::keyboardTopLevel() {
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
   if (!::GetGUIThreadInfo(0, &info)) return Desktop::keyboardTopLevel();
-  if (!info.hwndFocus) return toHandle(info.hwndActive);
-  HWND root = ::GetAncestor(info.hwndFocus, GA_ROOT);
-  return toHandle(root ? root : info.hwndActive);
+  return toHandle(focusRoot(info, info.hwndActive));
 }
 
 }  // namespace quelby::win32

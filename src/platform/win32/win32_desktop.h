@@ -65,9 +65,6 @@ class Win32Desktop : public Desktop {
   KnownWindow& known(HWND window);
   // Asks the system for `k.window`'s process and thread; false for a window that is gone.
   static bool ask(KnownWindow& k);
-  // The questions themselves: the desktop or shell window, or a window of
-  // one of the shell's classes.
-  static bool askIsShellWindow(HWND window);
 };
 
 }  // namespace quelby::win32

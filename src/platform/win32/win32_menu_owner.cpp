@@ -16,6 +16,22 @@ constexpr DWORD kKeyUpWaitMs = 2000;
 // was clicked (the tray icon's window, after a click on the icon).
 constexpr DWORD kClickSettleMs = 80;
 
+// Handles the messages waiting for `owner`. The quit message comes whatever
+// the window asked for: it is the program's own loop's to end on (Exit may
+// have been chosen), so it goes back into the queue and the look stops;
+// false then.
+bool dispatchOwnerMessages(HWND owner) {
+  MSG msg;
+  while (::PeekMessageW(&msg, owner, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    ::DispatchMessageW(&msg);
+  }
+  return true;
+}
+
 }  // namespace
 
 MenuOwner::~MenuOwner() {
@@ -64,8 +80,7 @@ HWND MenuOwner::show(POINT at) {
   const DWORD start = ::GetTickCount();
   while (::GetForegroundWindow() != owner_ && ::GetTickCount() - start < kForegroundWaitMs) {
     ::SetForegroundWindow(owner_);
-    MSG msg;
-    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    if (!dispatchOwnerMessages(owner_)) return owner_;
     if (::GetForegroundWindow() != owner_) ::Sleep(10);
   }
   // The display may carry out the activation of the window that was clicked
@@ -74,8 +89,7 @@ HWND MenuOwner::show(POINT at) {
   // key. Once that activation has settled the owner claims the focus again.
   const DWORD settle = ::GetTickCount();
   while (::GetTickCount() - settle < kClickSettleMs) {
-    MSG msg;
-    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    if (!dispatchOwnerMessages(owner_)) return owner_;
     ::Sleep(10);
   }
   if (::GetForegroundWindow() == owner_) {
@@ -85,11 +99,15 @@ HWND MenuOwner::show(POINT at) {
   return owner_;
 }
 
-UINT MenuOwner::track(HMENU menu) {
-  POINT at{};
+HWND MenuOwner::showAtPointer(POINT& at) {
   ::GetCursorPos(&at);
   before_ = ::GetForegroundWindow();
-  HWND owner = show(at);
+  return show(at);
+}
+
+UINT MenuOwner::track(HMENU menu) {
+  POINT at{};
+  HWND owner = showAtPointer(at);
   if (!owner) return 0;
   const UINT chosen = static_cast<UINT>(
       ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
@@ -101,9 +119,7 @@ UINT MenuOwner::track(HMENU menu) {
 
 HWND MenuOwner::takeForeground() {
   POINT at{};
-  ::GetCursorPos(&at);
-  before_ = ::GetForegroundWindow();
-  return show(at);
+  return showAtPointer(at);
 }
 
 void MenuOwner::giveActivationBack() {
@@ -120,16 +136,7 @@ void MenuOwner::giveActivationBack() {
   KeyRelease keys(keyboard_, everyKeyboardKey());
   const DWORD start = ::GetTickCount();
   while (keys.anyHeld(::GetTickCount() / 1000.0) && ::GetTickCount() - start < kKeyUpWaitMs) {
-    MSG msg;
-    while (::PeekMessageW(&msg, owner_, 0, 0, PM_REMOVE)) {
-      // The quit message comes whatever the window asked for: it is the
-      // program's own loop's to end on (Exit may have been chosen).
-      if (msg.message == WM_QUIT) {
-        ::PostQuitMessage(static_cast<int>(msg.wParam));
-        return;
-      }
-      ::DispatchMessageW(&msg);
-    }
+    if (!dispatchOwnerMessages(owner_)) return;
     ::Sleep(10);
   }
   if (::GetForegroundWindow() != owner_) return;

@@ -33,6 +33,9 @@ class MenuOwner {
   // The owner, shown (one transparent pixel under the menu's corner) and
   // the foreground window; nullptr when it cannot be made.
   HWND show(POINT at);
+  // Notes the foreground window to give the activation back to, then shows
+  // the owner at the pointer, whose place it leaves in `at`.
+  HWND showAtPointer(POINT& at);
 
   HINSTANCE instance_;
   Keyboard& keyboard_;

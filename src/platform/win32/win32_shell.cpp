@@ -33,15 +33,11 @@ bool Win32Shell::notifyIcon(std::uint32_t message, const NotifyRec& rec) {
   static_assert(sizeof nid.szTip >= sizeof rec.szTip);
   std::memcpy(nid.szTip, rec.szTip, sizeof rec.szTip);
   nid.szTip[sizeof rec.szTip - 1] = '\0';
-  finishPendingAdd();
+  pendingAdd_.join();
   // With no thread to spare, the add waits for the tray here.
   if (message == NIM_ADD && pendingAdd_.start([nid]() mutable { Shell_NotifyIconA(NIM_ADD, &nid); })) return true;
   return Shell_NotifyIconA(static_cast<DWORD>(message), &nid) != FALSE;
 }
-
-Win32Shell::~Win32Shell() { finishPendingAdd(); }
-
-void Win32Shell::finishPendingAdd() { pendingAdd_.join(); }
 
 void Win32Shell::setTaskVisible(bool visible) {
   taskVisible_ = visible;

@@ -13,7 +13,6 @@ class Win32Shell : public Shell {
   // `appWindow`: the program's hidden owner window, which stands for the
   // application in the task list.
   explicit Win32Shell(HWND appWindow) : appWindow_(appWindow) {}
-  ~Win32Shell() override;
   Win32Shell(const Win32Shell&) = delete;
   Win32Shell& operator=(const Win32Shell&) = delete;
   // An add returns once it is under way: the tray answers only after it has
@@ -25,11 +24,9 @@ class Win32Shell : public Shell {
   bool taskVisible() const { return taskVisible_; }
 
  private:
-  void finishPendingAdd();
-
   HWND appWindow_;
   bool taskVisible_ = true;
-  BackgroundCall pendingAdd_;
+  BackgroundCall pendingAdd_;  // the add under way; its destructor waits for it
 };
 
 }  // namespace quelby::win32
