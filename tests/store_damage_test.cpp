@@ -238,11 +238,7 @@ TEST_F(DamagedListWindow, AFileDamagedAfterTheLoadIsAskedAboutAtTheSaveAndNeverM
 TEST_F(DamagedListWindow, TheHotkeySaysTheListIsDamagedAndTypesNothing) {
   damageWithSoundBackup();
   sim.ui.activate(target);
-  for (int vk : {kVkControl, kVkShift}) sim.keyboard.hold(vk);
-  sim.loop.after(0.1, [this] {
-    for (int vk : {kVkControl, kVkShift}) sim.keyboard.release(vk);
-  });
-  ASSERT_TRUE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  ASSERT_TRUE(pressHotkey());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_EQ(boxText(0), HotkeyTyper::kDamagedList);
   EXPECT_TRUE(sim.keyboard.log().empty());
