@@ -127,7 +127,9 @@ TEST_F(ListDamage, TheNotesFileFollowsTheSameRule) {
     NotesStore store(files, codePage);
     const StoreResult loaded = store.load();
     EXPECT_EQ(loaded.message.find("navilist.dat is damaged") != std::string::npos, c.reported) << c.name;
-    if (c.reported) EXPECT_TRUE(store.notes().empty()) << c.name;
+    if (c.reported) {
+      EXPECT_TRUE(store.notes().empty()) << c.name;
+    }
   }
 }
 
