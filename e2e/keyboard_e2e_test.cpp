@@ -13,22 +13,15 @@
 
 #include "driver/quelby_app.h"
 #include "driver/unix_tools.h"
+#include "driver/window_finder.h"
 #include "password_steps.h"
 
 namespace quelby::e2e {
 namespace {
 
-// The control that has the keyboard focus in the thread of `window`.
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
 // A combo box's edit part stands for the combo box.
 bool focusOn(HWND window, HWND control) {
-  HWND focus = focusOf(window);
+  HWND focus = keyboardFocusOf(window);
   return focus && (focus == control || ::GetParent(focus) == control);
 }
 

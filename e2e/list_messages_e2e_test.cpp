@@ -21,18 +21,12 @@
 namespace quelby::e2e {
 namespace {
 
-std::string field(const std::string& text, std::size_t width) {
-  std::string f = text.substr(0, std::min(text.size(), width));
-  f.resize(width, ' ');
-  return f;
-}
-
 // A list of one entry, with its password in plain form as an old list
 // holds it.
 std::string oldList() {
   std::string image(9 * 512, '\0');
-  image += field("Bank", 100) + field("alice", 50) + field("Tab", 18) + field("Enter", 18) + field("old-pass", 300) +
-           field("", 26);
+  image += listField("Bank", 100) + listField("alice", 50) + listField("Tab", 18) + listField("Enter", 18) +
+           listField("old-pass", 300) + listField("", 26);
   image += std::string(23 * 512, ' ');
   return image;
 }

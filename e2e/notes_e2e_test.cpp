@@ -26,20 +26,14 @@ const std::string kNoteText = "Remember to save before closing";
 
 using Note = std::pair<std::string, std::string>;
 
-std::string field(const std::string& text, std::size_t width) {
-  std::string f = text.substr(0, std::min(text.size(), width));
-  f.resize(width, ' ');
-  return f;
-}
-
 // navilist.dat as the notes window writes it from scratch: nine zero
 // records, then one 512-byte record a row, every unused field of spaces.
 std::string noteFile(const std::vector<Note>& notes) {
   std::string file(9 * 512, '\0');
   for (std::size_t row = 0; row < 24; ++row) {
     const Note note = row < notes.size() ? notes[row] : Note{};
-    file += field(note.first, 100) + field("", 50) + field("", 18) + field("", 18) + field(note.second, 300) +
-            field("", 26);
+    file += listField(note.first, 100) + listField("", 50) + listField("", 18) + listField("", 18) +
+            listField(note.second, 300) + listField("", 26);
   }
   return file;
 }

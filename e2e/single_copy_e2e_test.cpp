@@ -19,24 +19,6 @@
 namespace quelby::e2e {
 namespace {
 
-// The icons the tray window shows: it lays them out in a row of squares as
-// high as its client area, and a square without an icon is one colour.
-int trayIcons() {
-  HWND tray = waitFor("the tray window", [] { return visibleTrayWindow(); });
-  RECT r{};
-  ::GetClientRect(tray, &r);
-  POINT origin{0, 0};
-  ::ClientToScreen(tray, &origin);
-  const int side = r.bottom;
-  int icons = 0;
-  for (int x = 0; side > 0 && x + side <= r.right; x += side) {
-    const std::vector<std::uint32_t> square = screenPixels(origin.x + x, origin.y, side, side);
-    const std::set<std::uint32_t> colours(square.begin(), square.end());
-    if (colours.size() > 2) ++icons;
-  }
-  return icons;
-}
-
 class SingleCopyE2E : public QuelbyTest {
  protected:
   // Starts quelby.exe again in the same folder and waits for it to end.
@@ -51,7 +33,7 @@ class SingleCopyE2E : public QuelbyTest {
 
 TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
   waitTrayShown(true);
-  ASSERT_EQ(1, trayIcons());
+  ASSERT_EQ(1, trayIconCount());
   main().click("cmdTool", 4);  // "Stores to taskicon"
   waitFor("the main window to hide", [&] { return !isVisible(main().window()); });
 
@@ -59,7 +41,7 @@ TEST_F(SingleCopyE2E, ASecondStartShowsTheRunningCopysWindowFromTheTray) {
   waitFor("the first copy's main window to show", [&] { return isVisible(main().window()); });
   waitFor("the first copy's main window in front", [&] { return ::GetForegroundWindow() == main().window(); });
   EXPECT_FALSE(::IsIconic(main().window()));
-  EXPECT_EQ(1, trayIcons()) << "no second tray icon";
+  EXPECT_EQ(1, trayIconCount()) << "no second tray icon";
   EXPECT_EQ(nullptr, findMessageBox(app().pid()).window) << "the first copy shows no message either";
   saveScreenshot("SecondStartShowsTheFirstCopy");
 }
@@ -78,14 +60,14 @@ TEST_F(SingleCopyE2E, ASecondStartBringsTheWindowFromBehindAnother) {
 
 TEST_F(SingleCopyE2E, AStartInAnotherFolderIsACopyOfItsOwn) {
   waitTrayShown(true);
-  ASSERT_EQ(1, trayIcons());
+  ASSERT_EQ(1, trayIconCount());
   ScratchDir otherFolder("single-copy-other-folder");
   AppProcess second(quelbyExe(), otherFolder.path());
   const FormMap secondMain = FormMap::wait("frmMain", second.pid(), 20.0);
   EXPECT_NE(secondMain.window(), main().window());
   // Its own tray icon, counted as the other tests count that a second start
   // adds none.
-  waitFor("a second tray icon", [&] { return trayIcons() == 2; });
+  waitFor("a second tray icon", [&] { return trayIconCount() == 2; });
   // The first copy holds the hotkey: the second says so once.
   const MsgBox notice = waitMessageBox(second.pid());
   EXPECT_NE(notice.text.find("Ctrl+Shift+F11"), std::string::npos) << notice.text;

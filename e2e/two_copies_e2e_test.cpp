@@ -22,15 +22,10 @@ namespace {
 
 constexpr std::size_t kRowsStart = 9 * 512;  // row 1 is record 10
 
-std::string field(const std::string& text, std::size_t width) {
-  std::string f = text.substr(0, std::min(text.size(), width));
-  f.resize(width, ' ');
-  return f;
-}
-
 // The bytes of one row the editor saved, but for the sealed password.
 std::string savedRow(const std::string& name, const std::string& logIn, const std::string& sealed) {
-  return field(name, 100) + field(logIn, 50) + field("Tab", 18) + field("Enter", 18) + sealed + field("", 26);
+  return listField(name, 100) + listField(logIn, 50) + listField("Tab", 18) + listField("Enter", 18) + sealed +
+         listField("", 26);
 }
 
 // The second copy runs in a second Wine prefix: a session of its own, as a

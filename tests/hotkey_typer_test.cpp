@@ -47,15 +47,6 @@ class HotkeyTest : public PassTest {
     sim.files.put("palist.dat", data);
   }
 
-  // The user presses Ctrl+Shift+F11 and lets the keys go `heldFor` seconds
-  // later; returns when the press has been handled.
-  bool press(double heldFor = 0.1) {
-    for (int vk : kHotkeyKeys) sim.keyboard.hold(vk);
-    sim.loop.after(heldFor, [this] {
-      for (int vk : kHotkeyKeys) sim.keyboard.release(vk);
-    });
-    return sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey);
-  }
   // A key the user holds from `from` to `to` (virtual times), repeating into
   // the active window every 0.1 s from 0.5 s on, as a held key does.
   void holdKey(int vk, KeyName name, double from, double to) {
@@ -63,7 +54,6 @@ class HotkeyTest : public PassTest {
     for (double t = from + 0.5; t < to; t += 0.1) sim.loop.at(t, [this, name] { sim.keyboard.userPress(name); });
     sim.loop.at(to, [this, vk] { sim.keyboard.release(vk); });
   }
-  static constexpr int kHotkeyKeys[] = {kVkControl, kVkShift, static_cast<int>(kVkF11)};
   // The times of the keys `window` received.
   Handle mail = 0;
 };
@@ -115,7 +105,7 @@ TEST(HotkeyRegistration, TheHotkeyIsFreedWhenTheProgramEnds) {
 TEST_F(HotkeyTest, OneMatchingEntryIsTypedIntoTheActiveWindow) {
   seed({{3, "Bank", "bob", "Tab", "Enter", "nope"}, {5, "mail", "alice", "Tab", "Enter", "Secret-1"}});
   const double t0 = sim.loop.now();
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tSecret-1\r");
   EXPECT_EQ(sim.keyboard.received(), sim.keyboard.received(mail));
   EXPECT_TRUE(sim.loop.boxes().empty());
@@ -130,7 +120,7 @@ TEST_F(HotkeyTest, SeveralMatchesOfferAMenuAndTypeTheChosenOne) {
         {7, "Shop", "carol", "Tab", "Enter", "C-pass"},
         {12, "Inbox", "", "Tab", "Enter", "B-pass"}});
   sim.popupMenus.choose(1, 0.8);
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   ASSERT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_EQ(sim.popupMenus.shown()[0].items, (std::vector<std::string>{"Mail (alice)", "Inbox (no log-in name)"}));
   EXPECT_EQ(sim.keyboard.received(mail), "\tB-pass\r");
@@ -141,7 +131,7 @@ TEST_F(HotkeyTest, SeveralMatchesOfferAMenuAndTypeTheChosenOne) {
 TEST_F(HotkeyTest, AMenuClosedWithoutAChoiceTypesNothing) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
   sim.popupMenus.choose(-1, 0.5);
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   sim.loop.runFor(5);
   EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_TRUE(sim.keyboard.log().empty());
@@ -154,7 +144,7 @@ TEST_F(HotkeyTest, TheEnterThatChoseFromTheMenuNeverReachesTheWindow) {
   const double t0 = sim.loop.now();
   sim.popupMenus.choose(1, 0.6);
   holdKey(kVkReturn, KeyName::Enter, t0 + 0.59, t0 + 2.2);  // pressed to choose, held, repeating
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   // The repeats went to the program's hidden window while the sequence
   // waited; the mail window got the activation back once Enter was up.
   EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
@@ -168,7 +158,7 @@ TEST_F(HotkeyTest, AWindowClosedWhileTheMenuIsOpenGetsNothingAndNoOtherWindowEit
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
   sim.popupMenus.choose(0, 0.5);
   sim.loop.after(0.3, [&] { sim.ui.removeWindow(mail); });
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_EQ(boxText(0), HotkeyTyper::kWindowGone);
@@ -176,7 +166,7 @@ TEST_F(HotkeyTest, AWindowClosedWhileTheMenuIsOpenGetsNothingAndNoOtherWindowEit
 
 TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
   seed({{1, "Bank", "bob", "Tab", "Enter", "B"}, {2, "  ", "ghost", "Tab", "Enter", "G"}});
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_TRUE(sim.keyboard.log().empty());
   EXPECT_TRUE(sim.popupMenus.shown().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
@@ -186,11 +176,11 @@ TEST_F(HotkeyTest, NoMatchSaysSoWithTheTitleAndTypesNothing) {
 }
 
 TEST_F(HotkeyTest, TheListIsReadAtEachPressAlsoWithThePasswordWindowClosed) {
-  ASSERT_TRUE(press());  // no palist.dat yet: nothing matches
+  ASSERT_TRUE(pressHotkey());  // no palist.dat yet: nothing matches
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_EQ(boxText(0), HotkeyTyper::noMatchMessage("Inbox - Mail"));
   seed({{4, "Mail", "dora", "Tab", "Enter", "pw"}});  // another copy of the program saved an entry
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.keyboard.received(mail), "dora\tpw\r");
   EXPECT_FALSE(sim.loaded("PasswordWindow"));
 }
@@ -198,7 +188,7 @@ TEST_F(HotkeyTest, TheListIsReadAtEachPressAlsoWithThePasswordWindowClosed) {
 TEST_F(HotkeyTest, AFileThatCannotBeReadGivesTheLoadsMessageAndTypesNothing) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
   sim.files.holdOpen("palist.dat");
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   PasswordStore same(sim.files, sim.codePage, sim.protection);
@@ -209,7 +199,7 @@ TEST_F(HotkeyTest, AFileThatCannotBeReadGivesTheLoadsMessageAndTypesNothing) {
 TEST_F(HotkeyTest, AnUnreadablePasswordIsRefusedWithItsMessage) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "lost"}, {2, "Bank", "bob", "Tab", "Enter", "B"}});
   damagePassword(1);
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_TRUE(sim.keyboard.log().empty());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_NE(boxText(0).find("The password of Mail cannot be read, so nothing was typed."), std::string::npos);
@@ -220,12 +210,12 @@ TEST_F(HotkeyTest, AnUnreadableEntryStaysInTheMenuAndOnlyItIsRefused) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "lost"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
   damagePassword(1);
   sim.popupMenus.choose(1);
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.popupMenus.shown().at(0).items, (std::vector<std::string>{"Mail (alice)", "Inbox (bob)"}));
   EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
   EXPECT_TRUE(sim.loop.boxes().empty());  // no notice about the other entry's password
   sim.popupMenus.choose(0);
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.keyboard.received(mail), "bob\tB\r");
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_NE(boxText(0).find("The password of Mail cannot be read"), std::string::npos);
@@ -251,7 +241,7 @@ TEST_F(HotkeyTest, TheProgramsAndTheShellsWindowsAreNeverTargets) {
   for (const Case& c : cases) {
     sim.loop.clearBoxes();
     c.arrange();
-    ASSERT_TRUE(press()) << c.what;
+    ASSERT_TRUE(pressHotkey()) << c.what;
     EXPECT_TRUE(sim.keyboard.log().empty()) << c.what;
     ASSERT_EQ(sim.loop.boxes().size(), 1u) << c.what;
     EXPECT_EQ(boxText(0), HotkeyTyper::kNoWindow) << c.what;
@@ -267,7 +257,7 @@ TEST_F(HotkeyTest, AWindowThatTakesTheForegroundMidWayReceivesNothing) {
   sim.keyboard.afterInjection = [&] {
     if (sim.keyboard.calls == 9) intruder = sim.ui.addForeign("Update available");  // after "alice\tSec"
   };
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tSec");
   EXPECT_EQ(sim.keyboard.received(intruder), "");
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
@@ -278,23 +268,23 @@ TEST_F(HotkeyTest, ASecondPressWhileASequenceRunsDoesNothing) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}});
   const double t0 = sim.loop.now();
   bool handled = false;
-  sim.loop.at(t0 + 1.5, [&] { handled = press(); });
-  sim.loop.at(t0 + 2.5, [&] { press(); });
-  ASSERT_TRUE(press());
+  sim.loop.at(t0 + 1.5, [&] { handled = pressHotkey(); });
+  sim.loop.at(t0 + 2.5, [&] { pressHotkey(); });
+  ASSERT_TRUE(pressHotkey());
   EXPECT_TRUE(handled);  // the press reached the program and was let go
   EXPECT_EQ(sim.keyboard.received(), "alice\tA\r");
   EXPECT_TRUE(sim.loop.boxes().empty());
   EXPECT_TRUE(app.typist().mayStart(GuardedTyping::Way::Hotkey));
   sim.keyboard.clear();
-  ASSERT_TRUE(press());  // once it has ended, the hotkey works again
+  ASSERT_TRUE(pressHotkey());  // once it has ended, the hotkey works again
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
 }
 
 TEST_F(HotkeyTest, APressWhileTheMenuIsOpenDoesNothing) {
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {2, "Inbox", "bob", "Tab", "Enter", "B"}});
   sim.popupMenus.choose(0, 1.0);
-  sim.loop.after(0.5, [&] { press(); });
-  ASSERT_TRUE(press());
+  sim.loop.after(0.5, [&] { pressHotkey(); });
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.popupMenus.shown().size(), 1u);
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
 }
@@ -319,7 +309,7 @@ TEST_F(HotkeyTest, TheFirstKeyWaitsUntilEveryKeyOfTheHotkeyIsUp) {
     sim.loop.clearBoxes();
     sim.ui.activate(mail);
     const double t0 = sim.loop.now();
-    ASSERT_TRUE(press(c.heldFor));
+    ASSERT_TRUE(pressHotkey(c.heldFor));
     expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
     ASSERT_EQ(sim.loop.boxes().size(), c.message ? 1u : 0u) << c.what;
     if (c.message) {
@@ -335,7 +325,7 @@ TEST_F(HotkeyTest, APressWhileAClickedEntryIsTypedDoesNothing) {
   const double t0 = sim.loop.now();
   sim.loop.at(t0 + 1.5, [&] {
     sim.ui.activate(mail);
-    press();
+    pressHotkey();
   });
   sim.window("PasswordWindow").userClick("cmdNavi", 0);
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
@@ -375,7 +365,7 @@ TEST_F(HotkeyTest, AClickOnAnEntryWhileAPressIsHandledDoesNothing) {
     if (c.answerLater) sim.loop.answer(kIdOk, 1.0);
     const double t0 = sim.loop.now();
     sim.loop.at(t0 + c.clickAt, [&] { pass.userClick("cmdNavi", 1); });
-    ASSERT_TRUE(press(c.heldFor));
+    ASSERT_TRUE(pressHotkey(c.heldFor));
     sim.loop.runFor(4);
     EXPECT_EQ(sim.keyboard.received().find("bob"), std::string::npos);
     expectTimeline(sim.keyboard.timeline(mail), c.typed, t0, c.what);
@@ -402,7 +392,7 @@ TEST_F(HotkeyTest, ThePasswordWindowStaysAsItWas) {
   sim.ui.activate(mail);
   seed({{1, "Mail", "alice", "Tab", "Enter", "A"}, {9, "Changed", "bob", "Tab", "Enter", "B"}});
   const int changes = pass.changes();
-  ASSERT_TRUE(press());
+  ASSERT_TRUE(pressHotkey());
   EXPECT_EQ(sim.keyboard.received(mail), "alice\tA\r");
   EXPECT_EQ(pass.state(), WindowState::Minimized);
   EXPECT_EQ(pass.changes(), changes);

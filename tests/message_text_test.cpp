@@ -59,11 +59,7 @@ TEST_F(LongTitleHotkey, TheNoMatchMessageForATitleOfTenThousandCharactersStaysSh
   const Handle window = sim.ui.addForeign(title);
   sim.loop.runFor(0.1);
   sim.ui.activate(window);
-  for (int vk : {kVkControl, kVkShift}) sim.keyboard.hold(vk);
-  sim.loop.after(0.1, [this] {
-    for (int vk : {kVkControl, kVkShift}) sim.keyboard.release(vk);
-  });
-  ASSERT_TRUE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  ASSERT_TRUE(pressHotkey());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   const std::string& shown = boxText(0);
   const int screenPixels = sim.screen.widthTwips() / sim.screen.twipsPerPixelX();

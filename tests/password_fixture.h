@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "password/hotkey_typer.h"
 #include "password/password_window.h"
 #include "platform/sim/sim_platform.h"
 #include "shell/app.h"
@@ -59,6 +60,16 @@ class PassTest : public ::testing::Test {
   Form& f() { return pass().form(); }
   PasswordWindow& passwordWindow() { return app.passwordWindow(); }
   std::string boxText(std::size_t i) { return sim.loop.boxes().at(i).request.text; }
+  // The user presses Ctrl+Shift+F11 and lets the keys go `heldFor` seconds
+  // later; returns when the press has been handled.
+  bool pressHotkey(double heldFor = 0.1) {
+    for (int vk : kHotkeyKeys) sim.keyboard.hold(vk);
+    sim.loop.after(heldFor, [this] {
+      for (int vk : kHotkeyKeys) sim.keyboard.release(vk);
+    });
+    return sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey);
+  }
+  static constexpr int kHotkeyKeys[] = {kVkControl, kVkShift, static_cast<int>(kVkF11)};
   sim::SimPlatform sim;
   App app{sim.services};
   Handle target = 0;

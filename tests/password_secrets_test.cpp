@@ -65,7 +65,9 @@ TEST_P(MemorySealTest, EveryLengthSealsWithoutAClearCopyAndOpensIntoTheLockedBuf
       // One length for every password, and not the password's bytes.
       if (sealedLength == 0) sealedLength = sealed.size();
       EXPECT_EQ(sealed.size(), sealedLength);
-      if (length > 1) EXPECT_FALSE(contains(sealed, plain));
+      if (length > 1) {
+        EXPECT_FALSE(contains(sealed, plain));
+      }
       EXPECT_FALSE(contains(sealed, std::string(1, static_cast<char>(length)) + plain));
     }
     EXPECT_TRUE(allZero(lockedBytes(protection))) << "sealing leaves nothing in the buffer";

@@ -127,7 +127,9 @@ TEST_F(ListDamage, TheNotesFileFollowsTheSameRule) {
     NotesStore store(files, codePage);
     const StoreResult loaded = store.load();
     EXPECT_EQ(loaded.message.find("navilist.dat is damaged") != std::string::npos, c.reported) << c.name;
-    if (c.reported) EXPECT_TRUE(store.notes().empty()) << c.name;
+    if (c.reported) {
+      EXPECT_TRUE(store.notes().empty()) << c.name;
+    }
   }
 }
 
@@ -238,11 +240,7 @@ TEST_F(DamagedListWindow, AFileDamagedAfterTheLoadIsAskedAboutAtTheSaveAndNeverM
 TEST_F(DamagedListWindow, TheHotkeySaysTheListIsDamagedAndTypesNothing) {
   damageWithSoundBackup();
   sim.ui.activate(target);
-  for (int vk : {kVkControl, kVkShift}) sim.keyboard.hold(vk);
-  sim.loop.after(0.1, [this] {
-    for (int vk : {kVkControl, kVkShift}) sim.keyboard.release(vk);
-  });
-  ASSERT_TRUE(sim.hotkeys.press(HotkeyTyper::kModifiers, HotkeyTyper::kVirtualKey));
+  ASSERT_TRUE(pressHotkey());
   ASSERT_EQ(sim.loop.boxes().size(), 1u);
   EXPECT_EQ(boxText(0), HotkeyTyper::kDamagedList);
   EXPECT_TRUE(sim.keyboard.log().empty());

@@ -85,6 +85,12 @@ std::vector<std::string> listFiles(const std::string& dir) {
   return names;
 }
 
+std::string listField(const std::string& text, std::size_t width) {
+  std::string field = text.substr(0, std::min(text.size(), width));
+  field.resize(width, ' ');
+  return field;
+}
+
 ScratchDir::ScratchDir(const std::string& name) {
   std::string clean;
   for (char c : name) clean += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';

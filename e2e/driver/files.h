@@ -2,6 +2,7 @@
 // there before starting it. Paths are Windows paths.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ std::optional<std::string> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 // The names of the files (not folders) in `dir`, sorted.
 std::vector<std::string> listFiles(const std::string& dir);
+// `text` left-aligned in a list file's field of `width` bytes: filled with
+// spaces, or cut.
+std::string listField(const std::string& text, std::size_t width);
 
 // A fresh, empty folder under the output folder, named after the test.
 class ScratchDir {

@@ -1,6 +1,9 @@
 #include "driver/tray.h"
 
+#include <set>
+
 #include "driver/failure.h"
+#include "driver/pixels.h"
 #include "driver/unix_tools.h"
 #include "driver/wait.h"
 #include "driver/window_finder.h"
@@ -9,8 +12,10 @@ namespace quelby::e2e {
 
 namespace {
 
-// The centre of the first icon: the tray window lays its icons out in a row
-// of squares as high as the window.
+// The tray window lays its icons out in a row of squares as high as its
+// client area.
+
+// The centre of the first icon.
 POINT firstIconCentre() {
   HWND tray = waitFor("the tray window to be visible", [] { return visibleTrayWindow(); });
   RECT client{};
@@ -28,6 +33,22 @@ HWND visibleTrayWindow() { return findTopWindowOfClass(kTrayWindowClass); }
 void waitTrayShown(bool shown, double seconds) {
   waitFor(shown ? "the tray window to show an icon" : "the tray window to hide (no icon left)",
           [&] { return (visibleTrayWindow() != nullptr) == shown; }, seconds);
+}
+
+int trayIconCount() {
+  HWND tray = waitFor("the tray window", [] { return visibleTrayWindow(); });
+  RECT r{};
+  ::GetClientRect(tray, &r);
+  POINT origin{0, 0};
+  ::ClientToScreen(tray, &origin);
+  const int side = r.bottom;
+  int icons = 0;
+  for (int x = 0; side > 0 && x + side <= r.right; x += side) {
+    const std::vector<std::uint32_t> square = screenPixels(origin.x + x, origin.y, side, side);
+    const std::set<std::uint32_t> colours(square.begin(), square.end());
+    if (colours.size() > 2) ++icons;
+  }
+  return icons;
 }
 
 void postTrayCallback(HWND notifier, std::uint32_t mouseMessage) {

@@ -16,6 +16,9 @@ inline constexpr const char* kTrayWindowClass = "__winex11_standalone_tray";
 HWND visibleTrayWindow();
 // Waits until the tray window is visible (or, with `shown` false, hidden).
 void waitTrayShown(bool shown, double seconds = 10.0);
+// The icons the tray window shows, once it is visible: a square without an
+// icon is one colour.
+int trayIconCount();
 
 // Sends the tray callback as the notification area does: the callback
 // message WM_MOUSEMOVE to the icon's window (picNotifier), icon id 1 in
