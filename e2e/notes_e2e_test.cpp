@@ -105,7 +105,10 @@ TEST_F(NotesWithANoteE2E, ANotedWindowBringsUpTheNoteViewWhileItKeepsTheFocus) {
   const RECT placed = windowRect(navi.window());
   const double until = now() + 3.0;
   while (now() < until) {
-    ASSERT_EQ(target.window(), ::GetForegroundWindow()) << "the notes window took the activation";
+    ASSERT_EQ(target.window(), ::GetForegroundWindow())
+        << "the notes window took the activation; in front: \"" << windowText(::GetForegroundWindow()) << "\" class "
+        << className(::GetForegroundWindow()) << " pid " << processOf(::GetForegroundWindow())
+        << ", " << (now() - (until - 3.0)) << " s into the check";
     pause(0.05);
   }
   GUITHREADINFO info{};
