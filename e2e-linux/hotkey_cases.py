@@ -69,12 +69,7 @@ def hotkey_types_one_choice_of_several_or_says_none_matches(context):
         # sequence's last key (Enter) is up in the window.
         assert wait_released(mail, keycode_of(session, "Return")), "the sequence's Enter never went up"
         press_hotkey(session, editor)
-        if not wait_for(lambda: program_windows(session, program) - before, 3):
-            # On a busy machine the program may still be ending the sequence
-            # when the Enter is up, and a press then does nothing, as any
-            # press during a sequence: the user presses once more.
-            press_hotkey(session, editor)
-            assert wait_for(lambda: program_windows(session, program) - before, 5), "no menu opened"
+        assert wait_for(lambda: program_windows(session, program) - before, 3), "no menu opened"
         session.xdotool("key", "Down", "Down", "Return")
         seen = presses(editor, timeout=8)
         assert typed_text(seen) == "drafter\tsecond\r", typed_text(seen)
