@@ -9,7 +9,9 @@
 #     the reachable $DISPLAY) and a Wine prefix: a scratch one that is removed
 #     again, or the persistent DIR, which is kept. Exports WINE, WINESERVER,
 #     DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and sets traps (EXIT, INT,
-#     TERM, HUP; they replace the caller's) that call wine_stop.
+#     TERM, HUP; they replace the caller's) that call wine_stop. Wine's own
+#     messages stay off unless QW_WINEDEBUG names the channels to trace
+#     (QW_WINEDEBUG=+event shows the X events each program handles).
 # wine_stop
 #     Kills this prefix's wineserver (and with it every program of the prefix),
 #     stops the Xvfb, removes the scratch prefix and the server's socket folder.
@@ -208,7 +210,7 @@ wine_start() {
     *) _qw_log "wine_start: --display must be virtual or existing"; wine_stop; return 2 ;;
   esac
   export DISPLAY="$_qw_display"
-  export WINEDEBUG=-all
+  export WINEDEBUG=${QW_WINEDEBUG:--all}
   # No Mono or Gecko offers, and no debugger: a program that crashes ends
   # at once instead of leaving winedbg waiting (and holding its output open).
   export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
