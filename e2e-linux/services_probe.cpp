@@ -116,6 +116,9 @@ const char* resultName(TypingResult result) {
     case TypingResult::NoTarget: return "no-target";
     case TypingResult::KeyHeld: return "key-held";
     case TypingResult::ActiveWindowChanged: return "active-window-changed";
+    case TypingResult::TitleChanged: return "title-changed";
+    case TypingResult::Minimized: return "minimized";
+    case TypingResult::NotResponding: return "not-responding";
     case TypingResult::InjectionFailed: return "injection-failed";
   }
   return "?";

@@ -119,7 +119,10 @@ bool LinuxDesktop::hasState(Window window, Atom state) {
 }
 
 bool LinuxDesktop::isMinimized(Window window) {
-  if (hasState(window, x11_.atom("_NET_WM_STATE_HIDDEN"))) return true;
+  return hasState(window, x11_.atom("_NET_WM_STATE_HIDDEN")) || isIconic(window);
+}
+
+bool LinuxDesktop::isIconic(Window window) {
   const std::optional<unsigned long> icccm = cardinal(window, "WM_STATE");
   return icccm && *icccm == IconicState;
 }
@@ -129,14 +132,15 @@ bool LinuxDesktop::supports(const char* name) {
   return std::find(supported.begin(), supported.end(), x11_.atom(name)) != supported.end();
 }
 
-bool LinuxDesktop::isShellType(Window window) {
-  for (unsigned long type : longs(window, "_NET_WM_WINDOW_TYPE"))
+bool LinuxDesktop::isShellType(Window window) { return isShellType(longs(window, "_NET_WM_WINDOW_TYPE")); }
+
+bool LinuxDesktop::isShellType(const std::vector<unsigned long>& types) {
+  for (unsigned long type : types)
     if (type == x11_.atom("_NET_WM_WINDOW_TYPE_DOCK") || type == x11_.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) return true;
   return false;
 }
 
-bool LinuxDesktop::isNormalType(Window window) {
-  const std::vector<unsigned long> types = longs(window, "_NET_WM_WINDOW_TYPE");
+bool LinuxDesktop::isNormalType(const std::vector<unsigned long>& types) {
   // No type at all is a normal window, as the EWMH says for managed windows.
   if (types.empty()) return true;
   // The first type the window names that the window manager knows wins; a
@@ -171,12 +175,14 @@ std::int32_t LinuxDesktop::getWindowLongA(Handle window, int index) {
     if (!XGetWindowAttributes(display_, w, &attributes) || trap.failed()) return 0;
   }
   std::uint32_t style = 0;
+  // Each property is read once: the notes window's walk asks this of every window.
   const bool hidden = hasState(w, x11_.atom("_NET_WM_STATE_HIDDEN"));
   if (attributes.map_state == IsViewable && !hidden) style |= kWsVisibleStyle;
-  if (isMinimized(w)) style |= kWsMinimizeStyle;
+  if (hidden || isIconic(w)) style |= kWsMinimizeStyle;
   const std::vector<Window> stack = stackTopDown();
   const bool managed = std::find(stack.begin(), stack.end(), w) != stack.end();
-  if (managed && !attributes.override_redirect && isNormalType(w) && !isShellType(w))
+  const std::vector<unsigned long> types = managed ? longs(w, "_NET_WM_WINDOW_TYPE") : std::vector<unsigned long>{};
+  if (managed && !attributes.override_redirect && isNormalType(types) && !isShellType(types))
     style |= kWsCaptionStyle | kWsSysMenuStyle | kWsThickFrameStyle | kWsMinimizeBoxStyle;
   else
     style |= kWsPopupStyle;

@@ -72,13 +72,16 @@ class LinuxDesktop : public Desktop {
   bool hasState(::Window window, Atom state);
   // Hidden by the window manager, or iconic in the ICCCM state.
   bool isMinimized(::Window window);
+  // ICCCM's WM_STATE says IconicState.
+  bool isIconic(::Window window);
   // True when the window manager names `name` in _NET_SUPPORTED.
   bool supports(const char* name);
   // Sends the window manager a _NET_ACTIVE_WINDOW request for `window`.
   void requestActivation(::Window window);
   static GdkFilterReturn filter(GdkXEvent* event, GdkEvent*, gpointer self);
   bool isShellType(::Window window);
-  bool isNormalType(::Window window);
+  bool isShellType(const std::vector<unsigned long>& types);
+  bool isNormalType(const std::vector<unsigned long>& types);
   void changeState(::Window window, bool add, Atom state);
 
   LinuxX11& x11_;
