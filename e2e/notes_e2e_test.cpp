@@ -56,8 +56,7 @@ class NotesE2E : public QuelbyTest {
     waitFor("the launcher to hide", [&] {
       return !isVisible(main().window()) && ::GetForegroundWindow() != main().window();
     });
-    DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(navi.window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer);
+    sendFromHere(navi.window(), WM_NULL, 0, 0);
     return navi;
   }
   // The window's outer bottom-right corner lies 700 twips (at 15 twips a

@@ -28,13 +28,6 @@ std::string cellOf(const std::string& file, int row, std::size_t offset, std::si
   return cell;
 }
 
-LRESULT sendFromHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR result = 0;
-  if (!::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
-    fail(lastError("SendMessageTimeout(" + std::to_string(message) + ")"));
-  return static_cast<LRESULT>(result);
-}
-
 void setTextFromHere(HWND window, const wchar_t* text) {
   sendFromHere(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }

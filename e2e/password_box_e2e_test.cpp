@@ -25,13 +25,6 @@ namespace {
 const std::string kSecret = "Pw-Secret-7";
 const std::string kBefore = "clipboard before";
 
-LRESULT sendFromHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR result = 0;
-  if (!::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
-    fail(lastError("SendMessageTimeout(" + std::to_string(message) + ")"));
-  return static_cast<LRESULT>(result);
-}
-
 std::string shown(const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "none"; }
 
 class PasswordBoxE2E : public QuelbyTest {

@@ -24,32 +24,33 @@ double now();
 // "1.5" for 1.5 seconds; for messages.
 std::string formatSeconds(double seconds);
 
+// Polls `condition` until it returns true (or a value that converts to
+// true) or `seconds` pass, and returns its last value.
+template <class Condition>
+auto pollUntil(Condition&& condition, double seconds) {
+  const double deadline = now() + seconds;
+  for (;;) {
+    auto value = condition();
+    if (value || now() >= deadline) return value;
+    pause(0.01);
+  }
+}
+
 // Polls `condition` until it returns true (or, for a value-returning
 // condition, a value that converts to true) and returns that value; throws
 // "timed out after N s waiting for <what>" when `seconds` pass first.
 template <class Condition>
 auto waitFor(const std::string& what, Condition&& condition, double seconds = kDefaultTimeout) {
-  const double deadline = now() + seconds;
-  for (;;) {
-    auto value = condition();
-    if (value) return value;
-    if (now() >= deadline) {
-      fail("timed out after " + formatSeconds(seconds) + " s waiting for " + what);
-    }
-    pause(0.01);
-  }
+  auto value = pollUntil(condition, seconds);
+  if (!value) fail("timed out after " + formatSeconds(seconds) + " s waiting for " + what);
+  return value;
 }
 
 // Polls `condition` for up to `seconds`; true as soon as it holds, false
 // when the time ran out (for a test that reports what happened either way).
 template <class Condition>
 bool becomesTrue(Condition&& condition, double seconds) {
-  const double deadline = now() + seconds;
-  for (;;) {
-    if (condition()) return true;
-    if (now() >= deadline) return false;
-    pause(0.01);
-  }
+  return static_cast<bool>(pollUntil(condition, seconds));
 }
 
 }  // namespace quelby::e2e

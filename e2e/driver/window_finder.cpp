@@ -103,4 +103,11 @@ HWND keyboardFocusOf(HWND window) {
   return thread && ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
+LRESULT sendFromHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
+    fail(lastError("SendMessageTimeout(" + std::to_string(message) + ")"));
+  return static_cast<LRESULT>(result);
+}
+
 }  // namespace quelby::e2e

@@ -33,6 +33,11 @@ RECT windowRect(HWND window);
 // (GetGUIThreadInfo), or nullptr.
 HWND keyboardFocusOf(HWND window);
 
+// Sends `message` from this process and returns the answer (a request from
+// outside, as another program makes it); throws when the window does not
+// answer within 5 s.
+LRESULT sendFromHere(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Clicks a button as BM_CLICK does. Posted, so a handler that opens a modal
 // box does not hold the test; wait for the click's effect.
 void clickButton(HWND button);
