@@ -25,9 +25,10 @@ PACKAGES=(
   # The Linux end-to-end suite's desktop: input, clipboard, XEmbed tray, a
   # session bus for its own watcher, the Python GTK bindings of its watcher
   # and windows, xprop and xwininfo; the capture's MIT-SHM and Composite;
-  # the server's idle time (the screen saver extension).
+  # the server's idle time (the screen saver extension); xmodmap and xset
+  # for the keyboard cases' key maps and key repeat.
   xclip trayer dbus-x11 python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0 x11-utils xauth libxext-dev libxcomposite-dev
-  libxss-dev
+  libxss-dev x11-xserver-utils
 )
 
 # Windows (MSYS2 / Git Bash) has no apt: the README says what to install there.
