@@ -17,44 +17,25 @@
 #include <windows.h>
 
 #include <fstream>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/win32_key_proof.h"
 
-using quelby::win32::awaitAnswers;
-using quelby::win32::awaitKeyTaken;
-using quelby::win32::KeyProof;
+using quelby::win32::KeyReceiver;
 
 namespace {
 
-// The receiving thread: the thread of the window active at the first
-// sequence's start, whose input this thread shares from then on (a floor
-// attaches once; every sequence goes to the same window).
-struct Receiver {
-  HWND window = GetForegroundWindow();
-  DWORD thread = window ? GetWindowThreadProcessId(window, nullptr) : 0;
-  bool attached = thread != 0 && AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
-  bool stateSeen = true;  // the attachment shows the thread's key state
-  ~Receiver() {
-    if (attached) AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
-  }
-};
-
 // Injects `inputs` (a key down and its key up of `vk`) and waits until the
 // receiver has taken them.
-void injectAndWait(Receiver& to, WORD vk, INPUT (&inputs)[2]) {
-  const SHORT before = to.attached ? GetKeyState(vk) : 0;
+void injectAndWait(KeyReceiver& to, WORD vk, INPUT (&inputs)[2]) {
+  const SHORT before = to.stateBefore(vk);
   SendInput(2, inputs, sizeof(INPUT));
-  if (!to.attached) return;
-  if (to.stateSeen && awaitKeyTaken(to.window, to.thread, vk, before, 500) != KeyProof::Unseen) return;
-  to.stateSeen = false;
-  awaitAnswers(to.window, 2000);
+  if (to.attached()) to.await(vk, before);
 }
 
-void typeCharacters(Receiver& to, const std::wstring& text) {
+void typeCharacters(KeyReceiver& to, const std::wstring& text) {
   for (wchar_t unit : text) {
     INPUT inputs[2]{};
     for (INPUT& input : inputs) {
@@ -67,7 +48,7 @@ void typeCharacters(Receiver& to, const std::wstring& text) {
   }
 }
 
-void pressKey(Receiver& to, WORD vk) {
+void pressKey(KeyReceiver& to, WORD vk) {
   INPUT inputs[2]{};
   for (INPUT& input : inputs) {
     input.type = INPUT_KEYBOARD;
@@ -97,13 +78,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   HANDLE quit = OpenEventW(SYNCHRONIZE, FALSE, L"QuelbyKeystrokeFloorQuit");
   if (entries.empty() || !go || !done || !quit) return 1;
   const HANDLE waits[2] = {quit, go};
-  std::unique_ptr<Receiver> receiver;
+  // The receiving thread: the thread of the window active at the first
+  // sequence's start, whose input this thread shares from then on (a floor
+  // attaches once; every sequence goes to the same window).
+  KeyReceiver to;
   for (std::size_t next = 0; WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1; ++next) {
     const auto& [logIn, password] = entries[next % entries.size()];
-    if (!receiver) receiver = std::make_unique<Receiver>();
+    if (next == 0) to.attachToForeground();
     {
-      Receiver& to = *receiver;
-      to.stateSeen = true;
+      to.startSequence();
       Sleep(1000);
       typeCharacters(to, logIn);
       pressKey(to, VK_TAB);

@@ -8,8 +8,21 @@ constexpr DWORD kFirstLookMs = 2;        // the time from the keys to the first 
 constexpr ULONGLONG kQuickLooksMs = 20;  // how long the looks come every millisecond
 constexpr DWORD kSlowLookMs = 10;        // the time between two looks after that
 
-}  // namespace
+// What the key state showed of the press and release of a key that
+// SendInput queued for the receiving thread.
+enum class KeyProof {
+  Taken,       // the press flipped the key's toggle bit and the key is up again
+  PressTaken,  // the press was taken; the activation moved on or the time ran out before the release
+  Closed,      // the receiving window closed: nothing is left to wait for
+  Lost,        // another thread got the activation before the press was taken
+  Unseen,      // the time ran out with the key state unchanged
+};
 
+// Waits until `thread`, the thread of `window` whose input this thread is
+// attached to, has taken the press and the release of `vk` that SendInput
+// queued; `before` is GetKeyState(vk) read just before that call. Looks
+// about once a millisecond at first, less often once the receiver is slow,
+// for at most `timeoutMs`.
 KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs) {
   // A thread's key state (GetKeyState) changes only as the thread takes key
   // messages out of its input queue: the key-down flips the key's toggle bit
@@ -44,6 +57,10 @@ KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD t
   }
 }
 
+// True once `window`'s thread answered a few sent messages in a row (it
+// looks for its next message and has had the time to take what is queued),
+// or `window` is gone; false when the answers do not come within
+// `timeoutMs`.
 bool awaitAnswers(HWND window, DWORD timeoutMs) {
   if (!window) return true;
   // A thread handles messages sent to it each time it looks for its next
@@ -58,6 +75,43 @@ bool awaitAnswers(HWND window, DWORD timeoutMs) {
       return !::IsWindow(window);
   }
   return true;
+}
+
+}  // namespace
+
+void KeyReceiver::attachToForeground() {
+  HWND foreground = ::GetForegroundWindow();
+  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const DWORD self = ::GetCurrentThreadId();
+  if (thread == 0 || thread == self || !::AttachThreadInput(self, thread, TRUE)) return;
+  thread_ = thread;
+  window_ = foreground;
+  stateSeen_ = true;
+}
+
+void KeyReceiver::detach() {
+  if (thread_ != 0) ::AttachThreadInput(::GetCurrentThreadId(), thread_, FALSE);
+  thread_ = 0;
+  window_ = nullptr;
+}
+
+KeyArrival KeyReceiver::await(WORD vk, SHORT before) {
+  if (stateSeen_) {
+    switch (awaitKeyTaken(window_, thread_, vk, before, kProofTimeoutMs)) {
+      case KeyProof::Taken:
+        return KeyArrival::ByState;
+      case KeyProof::PressTaken:
+      case KeyProof::Closed:
+        return KeyArrival::Arrived;
+      case KeyProof::Lost:
+        return KeyArrival::Lost;
+      case KeyProof::Unseen:
+        // The receiver still has the activation, and its key state did not move.
+        stateSeen_ = false;
+        break;
+    }
+  }
+  return awaitAnswers(window_, kAnswersTimeoutMs) ? KeyArrival::ByAnswers : KeyArrival::NoAnswer;
 }
 
 }  // namespace quelby::win32

@@ -95,8 +95,8 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error
   // The caller looks before each key that this window still has the
   // activation; a key that went to another thread all the same is reported
   // not taken, as the key state read here is not that thread's.
-  if (attachedTo_ == 0) attachToForeground();
-  const SHORT before = attachedTo_ != 0 ? ::GetKeyState(vk) : 0;
+  if (!receiver_.attached()) receiver_.attachToForeground();
+  const SHORT before = receiver_.stateBefore(vk);
   const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   const DWORD sendError = ::GetLastError();
   const std::size_t count = inputs.size();
@@ -105,25 +105,11 @@ bool Win32Keyboard::send(std::vector<INPUT>& inputs, WORD vk, std::string& error
     error = errorText("SendInput", sendError) + " (the active window may belong to a program running with higher rights)";
     return false;
   }
-  return attachedTo_ == 0 || waitUntilTaken(vk, before, error);
-}
-
-void Win32Keyboard::attachToForeground() {
-  // A moment without a foreground window (Wine has them while the
-  // activation moves) attaches to nothing; the next key looks again.
-  HWND foreground = ::GetForegroundWindow();
-  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
-  const DWORD self = ::GetCurrentThreadId();
-  if (thread == 0 || thread == self || !::AttachThreadInput(self, thread, TRUE)) return;
-  attachedTo_ = thread;
-  receiver_ = foreground;
-  stateSeen_ = true;
+  return !receiver_.attached() || waitUntilTaken(vk, before, error);
 }
 
 void Win32Keyboard::endTyping() {
-  if (attachedTo_ != 0) ::AttachThreadInput(::GetCurrentThreadId(), attachedTo_, FALSE);
-  attachedTo_ = 0;
-  receiver_ = nullptr;
+  receiver_.detach();
   noteProof(keysByState_, keysByAnswers_);
   keysByState_ = keysByAnswers_ = 0;
 }
@@ -132,31 +118,22 @@ bool Win32Keyboard::waitUntilTaken(WORD vk, SHORT before, std::string& error) {
   // What the thread does with the key, it has done once its key state shows
   // it taken; a window it activated meanwhile is seen by the caller's next
   // look.
-  if (stateSeen_) {
-    switch (awaitKeyTaken(receiver_, attachedTo_, vk, before, kProofTimeoutMs)) {
-      case KeyProof::Taken:
-        ++keysByState_;
-        return true;
-      case KeyProof::PressTaken:
-      case KeyProof::Closed:
-        // A key whose press was taken has arrived, its release aside; the
-        // caller's look at the foreground window decides about the next one.
-        return true;
-      case KeyProof::Lost:
-        error = kKeyNotTakenError;
-        return false;
-      case KeyProof::Unseen:
-        // The receiver still has the activation, and its key state did not
-        // move: under Wine an attachment sometimes stops showing it after
-        // the first keys. For the rest of the sequence the wait falls back
-        // on the receiver's answers, which prove that it is not hung but not
-        // that it took the keys.
-        stateSeen_ = false;
-        break;
-    }
+  switch (receiver_.await(vk, before)) {
+    case KeyArrival::ByState:
+      ++keysByState_;
+      return true;
+    case KeyArrival::Arrived:
+      // A key whose press was taken has arrived, its release aside; the
+      // caller's look at the foreground window decides about the next one.
+      return true;
+    case KeyArrival::ByAnswers:
+      ++keysByAnswers_;
+      return true;
+    case KeyArrival::Lost:
+    case KeyArrival::NoAnswer:
+      // The key went to another thread, or the receiver hangs.
+      break;
   }
-  ++keysByAnswers_;
-  if (awaitAnswers(receiver_, kSettleTimeoutMs)) return true;
   error = kKeyNotTakenError;
   return false;
 }

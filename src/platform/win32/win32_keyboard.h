@@ -12,16 +12,12 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/win32/win32_key_proof.h"
 
 namespace quelby::win32 {
 
 class Win32Keyboard : public Keyboard {
  public:
-  // The longest wait for the receiver's key state to show the keys of one
-  // call taken, and for its answers when the key state does not show them.
-  static constexpr DWORD kProofTimeoutMs = 500;
-  static constexpr DWORD kSettleTimeoutMs = 2000;
-
   bool typeCharacter(char32_t character, std::string& error) override;
   bool pressKey(KeyName key, std::string& error) override;
   bool isKeyDown(int virtualKey) override;
@@ -34,17 +30,11 @@ class Win32Keyboard : public Keyboard {
   // SendInput call, so the user's own typing cannot come between them, then
   // waits until the receiving thread has taken them.
   bool send(std::vector<INPUT>& inputs, WORD vk, std::string& error);
-  // True once the attached thread has taken the press and the release of
-  // `vk`, whose key state was `before` when they were sent.
+  // True once the receiver has taken the press and the release of `vk`,
+  // whose key state was `before` when they were sent.
   bool waitUntilTaken(WORD vk, SHORT before, std::string& error);
-  // Attaches this thread's input to the thread of the foreground window
-  // (once for a sequence); attaches to nothing without one, or when it is
-  // this thread.
-  void attachToForeground();
 
-  DWORD attachedTo_ = 0;
-  HWND receiver_ = nullptr;  // the window active at the attachment, of that thread
-  bool stateSeen_ = true;  // the attachment shows the receiver's key state
+  KeyReceiver receiver_;  // attached at a sequence's first key, until its end
   // This attachment's keys proved taken by the key state, and by answers only.
   int keysByState_ = 0;
   int keysByAnswers_ = 0;
