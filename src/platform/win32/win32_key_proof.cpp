@@ -1,5 +1,7 @@
 #include "platform/win32/win32_key_proof.h"
 
+#include <optional>
+
 namespace quelby::win32 {
 
 namespace {
@@ -8,22 +10,13 @@ constexpr DWORD kFirstLookMs = 2;        // the time from the keys to the first 
 constexpr ULONGLONG kQuickLooksMs = 20;  // how long the looks come every millisecond
 constexpr DWORD kSlowLookMs = 10;        // the time between two looks after that
 
-// What the key state showed of the press and release of a key that
-// SendInput queued for the receiving thread.
-enum class KeyProof {
-  Taken,       // the press flipped the key's toggle bit and the key is up again
-  PressTaken,  // the press was taken; the activation moved on or the time ran out before the release
-  Closed,      // the receiving window closed: nothing is left to wait for
-  Lost,        // another thread got the activation before the press was taken
-  Unseen,      // the time ran out with the key state unchanged
-};
-
 // Waits until `thread`, the thread of `window` whose input this thread is
 // attached to, has taken the press and the release of `vk` that SendInput
 // queued; `before` is GetKeyState(vk) read just before that call. Looks
 // about once a millisecond at first, less often once the receiver is slow,
-// for at most `timeoutMs`.
-KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs) {
+// for at most `timeoutMs`; nothing when the time ran out with the key state
+// unchanged.
+std::optional<KeyArrival> awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD timeoutMs) {
   // A thread's key state (GetKeyState) changes only as the thread takes key
   // messages out of its input queue: the key-down flips the key's toggle bit
   // and sets its down bit, the key-up clears the down bit. Replies to sent
@@ -46,14 +39,15 @@ KeyProof awaitKeyTaken(HWND window, DWORD thread, WORD vk, SHORT before, DWORD t
     first = false;
     const SHORT now = ::GetKeyState(vk);
     const bool pressed = (now & 1) != (before & 1);
-    if (pressed && (now & 0x8000) == 0) return KeyProof::Taken;
-    if (window && !::IsWindow(window)) return KeyProof::Closed;
+    if (pressed && (now & 0x8000) == 0) return KeyArrival::ByState;
+    // The receiving window closed: nothing is left to wait for.
+    if (window && !::IsWindow(window)) return KeyArrival::Arrived;
     // Another thread has the activation (a moment without any foreground
     // window does not count; `window` itself is of `thread`).
     HWND foreground = ::GetForegroundWindow();
     if (foreground && foreground != window && ::GetWindowThreadProcessId(foreground, nullptr) != thread)
-      return pressed ? KeyProof::PressTaken : KeyProof::Lost;
-    if (::GetTickCount64() >= deadline) return pressed ? KeyProof::PressTaken : KeyProof::Unseen;
+      return pressed ? KeyArrival::Arrived : KeyArrival::Lost;
+    if (::GetTickCount64() >= deadline) return pressed ? std::optional(KeyArrival::Arrived) : std::nullopt;
   }
 }
 
@@ -97,19 +91,10 @@ void KeyReceiver::detach() {
 
 KeyArrival KeyReceiver::await(WORD vk, SHORT before) {
   if (stateSeen_) {
-    switch (awaitKeyTaken(window_, thread_, vk, before, kProofTimeoutMs)) {
-      case KeyProof::Taken:
-        return KeyArrival::ByState;
-      case KeyProof::PressTaken:
-      case KeyProof::Closed:
-        return KeyArrival::Arrived;
-      case KeyProof::Lost:
-        return KeyArrival::Lost;
-      case KeyProof::Unseen:
-        // The receiver still has the activation, and its key state did not move.
-        stateSeen_ = false;
-        break;
-    }
+    if (const std::optional<KeyArrival> arrival = awaitKeyTaken(window_, thread_, vk, before, kProofTimeoutMs))
+      return *arrival;
+    // The receiver still has the activation, and its key state did not move.
+    stateSeen_ = false;
   }
   return awaitAnswers(window_, kAnswersTimeoutMs) ? KeyArrival::ByAnswers : KeyArrival::NoAnswer;
 }

@@ -27,6 +27,11 @@ enum class KeyArrival {
 // it is not hung, not that it took the keys).
 class KeyReceiver {
  public:
+  // The longest wait for the receiver's key state to show the keys of one
+  // call taken, and for its answers when the key state does not show them.
+  static constexpr DWORD kProofTimeoutMs = 500;
+  static constexpr DWORD kAnswersTimeoutMs = 2000;
+
   KeyReceiver() = default;
   ~KeyReceiver() { detach(); }
   KeyReceiver(const KeyReceiver&) = delete;
@@ -42,11 +47,6 @@ class KeyReceiver {
   void startSequence() { stateSeen_ = true; }
   // GetKeyState(vk), read just before the keys of `vk` are sent.
   SHORT stateBefore(WORD vk) const { return attached() ? ::GetKeyState(vk) : 0; }
-  // The longest wait for the receiver's key state to show the keys of one
-  // call taken, and for its answers when the key state does not show them.
-  static constexpr DWORD kProofTimeoutMs = 500;
-  static constexpr DWORD kAnswersTimeoutMs = 2000;
-
   // Waits until the receiver took the press and release of `vk` sent after
   // stateBefore(vk) gave `before`: its key state, then its answers.
   KeyArrival await(WORD vk, SHORT before);
