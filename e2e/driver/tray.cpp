@@ -13,17 +13,30 @@ namespace quelby::e2e {
 namespace {
 
 // The tray window lays its icons out in a row of squares as high as its
-// client area.
+// client area: the row's place on the screen, a square's side and the row's
+// length.
+struct IconRow {
+  POINT origin{0, 0};
+  int side = 0;
+  int length = 0;
+};
 
-// The centre of the first icon.
-POINT firstIconCentre() {
+IconRow iconRow() {
   HWND tray = waitFor("the tray window to be visible", [] { return visibleTrayWindow(); });
   RECT client{};
   ::GetClientRect(tray, &client);
-  POINT centre{client.bottom / 2, client.bottom / 2};
-  if (client.bottom <= 0) centre = {8, 8};
-  ::ClientToScreen(tray, &centre);
-  return centre;
+  IconRow row;
+  row.side = client.bottom;
+  row.length = client.right;
+  ::ClientToScreen(tray, &row.origin);
+  return row;
+}
+
+// The centre of the first icon.
+POINT firstIconCentre() {
+  const IconRow row = iconRow();
+  const int half = row.side > 0 ? row.side / 2 : 8;
+  return {row.origin.x + half, row.origin.y + half};
 }
 
 }  // namespace
@@ -31,20 +44,17 @@ POINT firstIconCentre() {
 HWND visibleTrayWindow() { return findTopWindowOfClass(kTrayWindowClass); }
 
 void waitTrayShown(bool shown, double seconds) {
+  // The tray window shows at the first add and draws the icon a moment later.
   waitFor(shown ? "the tray window to show an icon" : "the tray window to hide (no icon left)",
-          [&] { return (visibleTrayWindow() != nullptr) == shown; }, seconds);
+          [&] { return shown ? visibleTrayWindow() != nullptr && trayIconCount() > 0 : visibleTrayWindow() == nullptr; },
+          seconds);
 }
 
 int trayIconCount() {
-  HWND tray = waitFor("the tray window", [] { return visibleTrayWindow(); });
-  RECT r{};
-  ::GetClientRect(tray, &r);
-  POINT origin{0, 0};
-  ::ClientToScreen(tray, &origin);
-  const int side = r.bottom;
+  const IconRow row = iconRow();
   int icons = 0;
-  for (int x = 0; side > 0 && x + side <= r.right; x += side) {
-    const std::vector<std::uint32_t> square = screenPixels(origin.x + x, origin.y, side, side);
+  for (int x = 0; row.side > 0 && x + row.side <= row.length; x += row.side) {
+    const std::vector<std::uint32_t> square = screenPixels(row.origin.x + x, row.origin.y, row.side, row.side);
     const std::set<std::uint32_t> colours(square.begin(), square.end());
     if (colours.size() > 2) ++icons;
   }

@@ -14,7 +14,8 @@ inline constexpr const char* kTrayWindowClass = "__winex11_standalone_tray";
 
 // The tray window while it is visible (an icon exists), or nullptr.
 HWND visibleTrayWindow();
-// Waits until the tray window is visible (or, with `shown` false, hidden).
+// Waits until the tray window is visible and shows an icon (or, with `shown`
+// false, is hidden).
 void waitTrayShown(bool shown, double seconds = 10.0);
 // The icons the tray window shows, once it is visible: a square without an
 // icon is one colour.
