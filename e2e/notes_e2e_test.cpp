@@ -47,16 +47,7 @@ class NotesE2E : public QuelbyTest {
     main().menu("menuNavi");
     FormMap navi = waitForm("NotesWindow");
     waitFor("the notes window to open minimized", [&] { return isMinimized(navi.window()); });
-    // The launcher hides once the notes window is up, and the system passes
-    // its activation on: a user's next click comes after that, and so does
-    // the test's. Under Wine, a window activated while the program still
-    // handed its own activation to the X display lost it to the desktop a few
-    // milliseconds later; the program answers a sent message once it has
-    // handled the click in full.
-    waitFor("the launcher to hide", [&] {
-      return !isVisible(main().window()) && ::GetForegroundWindow() != main().window();
-    });
-    sendFromHere(navi.window(), WM_NULL, 0, 0);
+    waitLauncherGone(navi.window());
     return navi;
   }
   // The window's outer bottom-right corner lies 700 twips (at 15 twips a

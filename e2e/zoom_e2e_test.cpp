@@ -69,7 +69,7 @@ class ZoomE2E : public QuelbyTest {
   FormMap openZoom() {
     main().menu("menuZoom");
     FormMap zoom = waitForm("SpotZoom");
-    pause(0.1);  // the launcher hides itself after showing the zoom
+    waitLauncherGone(zoom.window());
     return zoom;
   }
   // Where the window's top-left corner goes for the pointer at (x, y), in pixels.

@@ -34,6 +34,13 @@ FormMap QuelbyTest::waitForm(const std::string& formName, double seconds) {
   return FormMap::wait(formName, app_->pid(), seconds);
 }
 
+void QuelbyTest::waitLauncherGone(HWND tool) {
+  waitFor("the launcher to hide", [&] {
+    return !isVisible(main().window()) && ::GetForegroundWindow() != main().window();
+  });
+  sendFromHere(tool, WM_NULL, 0, 0);
+}
+
 std::string QuelbyTest::saveScreenshot(const std::string& name, HWND window) {
   if (!unixToolsAvailable()) return {};
   const std::string file = joinPath(joinPath(outputDir(), "screens"), name + ".png");

@@ -38,6 +38,14 @@ class QuelbyTest : public ::testing::Test {
   const FormMap& main() { return *main_; }
   // Waits for another window of the program, by form name.
   FormMap waitForm(const std::string& formName, double seconds = kDefaultTimeout);
+  // For a tool opened from the launcher that does not take the activation
+  // (the notes window, the zoom): waits until the launcher has hidden and
+  // handed its activation on, and the program has handled the click in full
+  // (it answers a message sent to `tool`). A user's next click comes after
+  // that; under Wine, a window activated while the program still handed its
+  // own activation to the X display lost it to the desktop a few
+  // milliseconds later.
+  void waitLauncherGone(HWND tool);
   // Saves a PNG of the window (or of the whole screen for nullptr) under the
   // output folder's "screens", prints its path and returns it (Unix path
   // under Wine). Does nothing and returns "" where screenshots cannot be taken.
